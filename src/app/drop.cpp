@@ -6,9 +6,7 @@ DropEffect choose_drop_effect(bool acceptable, DragKeys keys, AllowedEffects all
   if (!acceptable) return DropEffect::None;
   if (keys.ctrl && keys.shift) return DropEffect::None;
   if (keys.ctrl) return allowed.copy ? DropEffect::Copy : DropEffect::None;
-  if (keys.shift) return allowed.move ? DropEffect::Move : DropEffect::None;
   if (allowed.copy) return DropEffect::Copy;
-  if (allowed.move) return DropEffect::Move;
   if (allowed.link) return DropEffect::Link;
   return DropEffect::None;
 }

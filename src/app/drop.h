@@ -7,7 +7,9 @@
 
 namespace tamsel {
 
-enum class DropEffect { None, Copy, Move, Link };
+// A backup copies: the source is never told to move, for a source that is
+// told so deletes its original once the drop is done.
+enum class DropEffect { None, Copy, Link };
 
 struct DragKeys {
   bool ctrl = false;
@@ -20,6 +22,9 @@ struct AllowedEffects {
   bool link = false;
 };
 
+// Ctrl and Shift together refuse the drag and Ctrl asks for a copy; otherwise
+// a copy when the source allows one, else a link, else nothing. Shift, which
+// asks for a move, gets the same.
 DropEffect choose_drop_effect(bool acceptable, DragKeys keys, AllowedEffects allowed);
 
 // One path alone; otherwise every path followed by CR LF; empty for none.

@@ -1,6 +1,7 @@
 #include "app/drop_target_qt.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 
 #include <utility>
@@ -11,7 +12,6 @@ namespace {
 Qt::DropAction to_action(DropEffect effect) {
   switch (effect) {
     case DropEffect::Copy: return Qt::CopyAction;
-    case DropEffect::Move: return Qt::MoveAction;
     case DropEffect::Link: return Qt::LinkAction;
     case DropEffect::None: break;
   }
@@ -70,7 +70,8 @@ void DropComponent::answer(QDragMoveEvent* event) const {
 }
 
 void DropComponent::drag_enter(QDragEnterEvent* event) {
-  acceptable_ = local_paths(event->mimeData()).has_value();
+  // While a drop's backup runs, no other drop is taken.
+  acceptable_ = !busy_ && local_paths(event->mimeData()).has_value();
   answer(event);
 }
 
@@ -79,23 +80,24 @@ void DropComponent::drag_move(QDragMoveEvent* event) { answer(event); }
 void DropComponent::drag_leave() { acceptable_ = false; }
 
 void DropComponent::drop(QDropEvent* event) {
-  DropEffect effect = chosen_effect(event);
+  const DropEffect effect = busy_ ? DropEffect::None : chosen_effect(event);
   acceptable_ = false;
   std::optional<std::vector<Text>> paths;
   if (effect != DropEffect::None) paths = local_paths(event->mimeData());
-  if (paths) {
-    Text drop_list = build_drop_list(*paths);
-    if (on_drop_) on_drop_(drop_list);
-  }
-  // The originals stay where they are: the source learns of a copy at most,
-  // whatever effect the pointer showed, or of a refused drop.
-  if (paths && event->possibleActions().testFlag(Qt::CopyAction)) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-  } else {
+  if (!paths) {
     event->setDropAction(Qt::IgnoreAction);
     event->ignore();
+    return;
   }
+  // The source is answered at once and goes its way; the backup runs next,
+  // from the event loop, so the file manager is not held while it is made.
+  event->setDropAction(to_action(effect));
+  event->accept();
+  busy_ = true;
+  QTimer::singleShot(0, window_, [this, dropped = std::move(*paths)] {
+    if (on_drop_) on_drop_(dropped);
+    busy_ = false;
+  });
 }
 
 bool register_drop_target(DropComponent& component, QWidget* window) {

@@ -1,6 +1,6 @@
 #pragma once
 // The MainWindow's drop target on Qt: takes drags of local files and folders
-// (file URLs) and nothing else, and hands each drop's DropList to a callback.
+// (file URLs) and nothing else, and hands each drop's paths to a callback.
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QWidget>
 
@@ -20,10 +20,12 @@ std::optional<std::vector<Text>> local_paths(const QMimeData* data);
 // The drop component 拖放对象1: one drop target for at most one window.
 class DropComponent {
  public:
-  using DropHandler = std::function<void(const Text& drop_list)>;
+  using DropHandler = std::function<void(const std::vector<Text>& paths)>;
   explicit DropComponent(DropHandler on_drop);
 
   QWidget* window() const { return window_; }
+  // True from a taken drop until its handler has returned.
+  bool busy() const { return busy_; }
 
   // The window's drag events, passed on by the registered window.
   void drag_enter(QDragEnterEvent* event);
@@ -39,6 +41,7 @@ class DropComponent {
   DropHandler on_drop_;
   QWidget* window_ = nullptr;
   bool acceptable_ = false;
+  bool busy_ = false;  // a drop was taken and its backup has not ended yet
 };
 
 // Lets window take drops through the component; false when the component

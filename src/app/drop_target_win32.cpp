@@ -21,7 +21,6 @@ FORMATETC file_list_format() {
 DWORD to_dword(DropEffect effect) {
   switch (effect) {
     case DropEffect::Copy: return DROPEFFECT_COPY;
-    case DropEffect::Move: return DROPEFFECT_MOVE;
     case DropEffect::Link: return DROPEFFECT_LINK;
     case DropEffect::None: break;
   }
@@ -128,8 +127,7 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keys, POINTL
   std::vector<Text> paths = read_file_list(static_cast<HDROP>(medium.global()));
   medium.release();
 
-  Text drop_list = build_drop_list(paths);
-  if (on_drop_) on_drop_(drop_list);
+  if (on_drop_) on_drop_(paths);
   return E_FAIL;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The MainWindow's OLE drop target: takes the shell's file list (CF_HDROP)
-// and nothing else, and hands each drop's DropList to a callback.
+// and nothing else, and hands each drop's paths to a callback.
 #include <windows.h>
 #include <ole2.h>
 #include <shellapi.h>
@@ -15,7 +15,7 @@ namespace tamsel {
 
 class DropTarget final : public IDropTarget {
  public:
-  using DropHandler = std::function<void(const Text& drop_list)>;
+  using DropHandler = std::function<void(const std::vector<Text>& paths)>;
 
   // Starts with one reference, owned by the caller.
   explicit DropTarget(DropHandler on_drop);

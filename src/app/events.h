@@ -2,6 +2,7 @@
 // Where the handlers of the MainWindow's events attach. The front end raises
 // the events; an event without a handler does nothing.
 #include <functional>
+#include <vector>
 
 #include "app/controls.h"
 #include "backup/text.h"
@@ -10,7 +11,8 @@ namespace tamsel {
 
 struct MainWindowEvents {
   std::function<void()> created;                       // after the drop target is registered
-  std::function<void(const Text& drop_list)> dropped;  // one call per drop
+  // One call per drop, with the dropped paths whole, in the source's order.
+  std::function<void(const std::vector<Text>& paths)> dropped;
   std::function<void(Control radio)> radio_clicked;    // 单选框1 .. 单选框4, every click
   std::function<void()> button1_clicked;               // "设置"
   std::function<void()> button2_clicked;               // "帮助"

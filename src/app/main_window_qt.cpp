@@ -108,8 +108,8 @@ MainWindowQt::MainWindowQt()
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
-      drop_([](const Text& drop_list) {
-        if (auto& dropped = main_window_events().dropped) dropped(drop_list);
+      drop_([](const std::vector<Text>& paths) {
+        if (auto& dropped = main_window_events().dropped) dropped(paths);
       }) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qtext(kMainWindowCaption));

@@ -64,8 +64,8 @@ struct MainWindowState {
   HWND window = nullptr;
   std::array<HWND, kControlCount> controls{};
   WindowControls host{controls};
-  DropComponent drop{[](const Text& drop_list) {
-    if (auto& dropped = main_window_events().dropped) dropped(drop_list);
+  DropComponent drop{[](const std::vector<Text>& paths) {
+    if (auto& dropped = main_window_events().dropped) dropped(paths);
   }};
 };
 

@@ -3,6 +3,7 @@
 #include "archive/zip_file.h"
 #include "archive/zip_walk.h"
 #include "archive/zip_writer.h"
+#include "backup/staging.h"
 
 namespace tamsel {
 namespace {
@@ -12,23 +13,11 @@ Text file_name_of(const Text& path) {
   return take_right(path, static_cast<int>(path.size()) - last_position(path, Text(1, kSeparator)));
 }
 
-int single_file_archive(const Text& source, const Text& archive) {
-  // Writing the archive over its own source would destroy the source.
-  if (same_file(source, archive)) return 0;
-  ZipWriter writer;
-  if (!writer.create(archive)) return 0;
-  if (writer.add(file_name_of(source), source, EntryKind::file) == AddResult::added) {
-    writer.finish();
-    return 1;
-  }
-  writer.finish();
-  remove_file(archive);
-  return 0;
+bool single_file_archive(ZipWriter& writer, const Text& source) {
+  return writer.add(file_name_of(source), source, EntryKind::file) == AddResult::added;
 }
 
-int folder_archive(const Text& root, const Text& archive, const ZipProgress& observer) {
-  ZipWriter writer;
-  if (!writer.create(archive)) return 0;
+bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& observer) {
   WalkState state;
   state.writer = &writer;
   state.root = root;
@@ -37,20 +26,34 @@ int folder_archive(const Text& root, const Text& archive, const ZipProgress& obs
     state.total = count_entries(root);
   }
   FolderListing listing = list_folder(root);
-  const bool ok = listing.ok && walk_folder(state, root, listing);
-  writer.finish();
-  return ok ? 1 : 0;
+  return listing.ok && walk_folder(state, root, listing);
 }
 
 }  // namespace
 
+int write_archive(const Text& source, const Text& new_archive, const ZipProgress& observer) {
+  if (!is_usable_path(source) || !is_usable_path(new_archive)) return -1;
+  const PathKind kind = path_kind(source);
+  if (kind == PathKind::missing) return -1;
+  ZipWriter writer;
+  if (!writer.create(new_archive)) return 0;
+  const bool written = kind == PathKind::folder ? folder_archive(writer, source, observer)
+                                                : single_file_archive(writer, source);
+  // Only a complete archive that reached the disk is kept.
+  if (written && writer.finish()) return 1;
+  writer.discard();
+  remove_entry(new_archive);
+  return 0;
+}
+
 int zip_compress(const Text& source, const Text& archive, const ZipProgress& observer) {
-  if (source.empty() || archive.empty()) return -1;
-  switch (path_kind(source)) {
-    case PathKind::missing: return -1;
-    case PathKind::folder: return folder_archive(source, archive, observer);
-    default: return single_file_archive(source, archive);
-  }
+  if (!is_usable_path(source) || !is_usable_path(archive) || path_kind(source) == PathKind::missing) return -1;
+  if (entry_exists(archive)) return 0;
+  StagedBackup staged(archive);
+  if (staged.path().empty()) return 0;
+  const int written = write_archive(source, staged.path(), observer);
+  if (written != 1) return written;
+  return staged.publish(archive).empty() ? 0 : 1;
 }
 
 }  // namespace tamsel

@@ -9,8 +9,17 @@ namespace tamsel {
 // entries done; answering 0 asks the walk to stop.
 using ZipProgress = std::function<int(int percent)>;
 
-// Writes the file or folder tree at source into a new ZIP archive.
-// 1: written with every entry; 0: failed; -1: empty argument or missing source.
+// Writes the file or folder tree at source into a new ZIP archive at the
+// path archive. The archive is written under a temporary name beside it and
+// takes its name only when it is complete and on stable storage; an existing
+// file at that name is never replaced. 1: written with every entry; 0:
+// failed, and nothing is left behind; -1: an empty or unusable argument, or a
+// missing source.
 int zip_compress(const Text& source, const Text& archive, const ZipProgress& observer = {});
+
+// The writing itself: the archive of source into the new file new_archive,
+// created exclusively, flushed and closed. On failure the file is removed.
+// Results as for zip_compress.
+int write_archive(const Text& source, const Text& new_archive, const ZipProgress& observer = {});
 
 }  // namespace tamsel

@@ -40,7 +40,7 @@ struct SourceFacts {
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t index = 0;
-  bool operator==(const FileIdentity&) const = default;
+  auto operator<=>(const FileIdentity&) const = default;
 };
 
 enum class PathKind { missing, file, folder, other };
@@ -48,11 +48,9 @@ enum class PathKind { missing, file, folder, other };
 // Kind of whatever is at path, following links.
 PathKind path_kind(const Text& path);
 
-// True when both paths name one existing file.
-bool same_file(const Text& a, const Text& b);
 
-// The archive being written: created or emptied, open for writing and shared
-// with nobody (on Linux, sources with its identity refuse to open).
+// The archive being written: a new file, open for writing and shared with
+// nobody (on Linux, sources with its identity refuse to open).
 class ArchiveFile {
  public:
   ArchiveFile() = default;
@@ -60,12 +58,18 @@ class ArchiveFile {
   ArchiveFile(const ArchiveFile&) = delete;
   ArchiveFile& operator=(const ArchiveFile&) = delete;
 
+  // Creates the file; fails when anything is at the path already, a link
+  // included, so nothing is ever emptied or written through.
   bool create(const Text& path);
   bool is_open() const;
   // Writes all bytes at the offset; false when any byte could not be written.
   bool write_at(std::uint64_t offset, const unsigned char* data, std::size_t size);
   // Cuts the file at the offset (drops a partly written entry).
   bool truncate(std::uint64_t offset);
+  // Puts the written data on stable storage and closes the file; false when
+  // either failed (network file systems report failed writes at the close).
+  bool flush_and_close();
+  // Closes without flushing, for an archive that is given up.
   void close();
   const FileIdentity& identity() const { return identity_; }
 
@@ -78,8 +82,6 @@ class ArchiveFile {
   FileIdentity identity_;
 };
 
-// Removes a file; false when it could not be removed.
-bool remove_file(const Text& path);
 
 enum class OpenResult { opened, missing, failed };
 

@@ -56,24 +56,18 @@ PathKind path_kind(const Text& path) {
   return kind_of_mode(st.st_mode);
 }
 
-bool same_file(const Text& a, const Text& b) {
-  struct stat sa, sb;
-  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
-  return identity_of(sa) == identity_of(sb);
-}
 
 ArchiveFile::~ArchiveFile() { close(); }
 
 bool ArchiveFile::create(const Text& path) {
   close();
-  // O_NONBLOCK: a FIFO at the path fails at once instead of waiting for a
-  // reader; regular files are not affected by it.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (!is_usable_path(path)) return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  // Only a regular file can become an archive (and be removed when it fails).
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     ::close(fd);
+    unlink(path.c_str());
     return false;
   }
   fd_ = fd;
@@ -99,12 +93,19 @@ bool ArchiveFile::truncate(std::uint64_t offset) {
   return ftruncate(fd_, static_cast<off_t>(offset)) == 0;
 }
 
+bool ArchiveFile::flush_and_close() {
+  if (fd_ < 0) return false;
+  const bool flushed = fsync(fd_) == 0;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  return flushed && closed;
+}
+
 void ArchiveFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 
-bool remove_file(const Text& path) { return unlink(path.c_str()) == 0; }
 
 SourceFile::~SourceFile() { close(); }
 

@@ -79,19 +79,15 @@ PathKind path_kind(const Text& path) {
   return (a & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::file;
 }
 
-bool same_file(const Text& a, const Text& b) {
-  FileIdentity ia, ib;
-  return identity_of_path(a, ia) && identity_of_path(b, ib) && ia == ib;
-}
 
 ArchiveFile::~ArchiveFile() { close(); }
 
 bool ArchiveFile::create(const Text& path) {
   close();
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!is_usable_path(path)) return false;
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  // Only a disk file can become an archive (and be removed when it fails).
+  // Only a disk file can become an archive (a device name opens a device).
   if (GetFileType(h) != FILE_TYPE_DISK) {
     CloseHandle(h);
     return false;
@@ -124,12 +120,19 @@ bool ArchiveFile::truncate(std::uint64_t offset) {
   return SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_);
 }
 
+bool ArchiveFile::flush_and_close() {
+  if (handle_ == INVALID_HANDLE_VALUE) return false;
+  const bool flushed = FlushFileBuffers(handle_) != FALSE;
+  const bool closed = CloseHandle(handle_) != FALSE;
+  handle_ = INVALID_HANDLE_VALUE;
+  return flushed && closed;
+}
+
 void ArchiveFile::close() {
   if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
 }
 
-bool remove_file(const Text& path) { return DeleteFileA(path.c_str()) != 0; }
 
 SourceFile::~SourceFile() { close(); }
 

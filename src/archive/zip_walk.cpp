@@ -1,18 +1,11 @@
 #include "archive/zip_walk.h"
 
-#include <algorithm>
-
 namespace tamsel {
 namespace {
 
-bool on_branch(const std::vector<FileIdentity>& branch, const FileIdentity& id) {
-  return std::find(branch.begin(), branch.end(), id) != branch.end();
-}
-
-long long count_below(const Text& folder, const FolderListing& listing,
-                      std::vector<FileIdentity>& branch) {
+long long count_below(const Text& folder, const FolderListing& listing, FolderSet& counted) {
   long long n = 0;
-  branch.push_back(listing.identity);
+  counted.insert(listing.identity);
   for (const ListedName& item : listing.names) {
     if (item.kind == PathKind::file) ++n;
     if (item.kind != PathKind::folder) continue;
@@ -20,9 +13,8 @@ long long count_below(const Text& folder, const FolderListing& listing,
     FolderListing inner = list_folder(sub);
     if (inner.gone) continue;
     ++n;
-    if (inner.ok && !on_branch(branch, inner.identity)) n += count_below(sub, inner, branch);
+    if (inner.ok && !counted.contains(inner.identity)) n += count_below(sub, inner, counted);
   }
-  branch.pop_back();
   return n;
 }
 
@@ -59,8 +51,8 @@ int progress_percent(long long done, long long total) {
 long long count_entries(const Text& root) {
   FolderListing listing = list_folder(root);
   if (!listing.ok) return 0;
-  std::vector<FileIdentity> branch;
-  return count_below(root, listing, branch);
+  FolderSet counted;
+  return count_below(root, listing, counted);
 }
 
 bool walk_folder(WalkState& s, const Text& folder, const FolderListing& listing) {
@@ -68,7 +60,7 @@ bool walk_folder(WalkState& s, const Text& folder, const FolderListing& listing)
   Text base;
   if (!relative_name(s.root, folder, base)) return false;
   const Text prefix = base.empty() ? Text() : base + kSeparator;
-  s.branch.push_back(listing.identity);
+  s.walked.insert(listing.identity);
 
   for (const ListedName& item : listing.names) {
     if (item.kind != PathKind::file) continue;
@@ -93,12 +85,11 @@ bool walk_folder(WalkState& s, const Text& folder, const FolderListing& listing)
     }
     if (s.writer->add(name, Text(), EntryKind::folder) != AddResult::added) return false;
     entry_done(s, sub);
-    // A folder already open higher up this branch (a link or junction back
-    // up the tree) is archived as its entry only.
-    if (s.stop || on_branch(s.branch, inner.identity)) continue;
+    // A folder already walked (reached again through a link or junction) is
+    // archived as its entry only.
+    if (s.stop || s.walked.contains(inner.identity)) continue;
     if (!walk_folder(s, sub, inner)) return false;
   }
-  s.branch.pop_back();
   return true;
 }
 

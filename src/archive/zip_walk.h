@@ -1,13 +1,17 @@
 #pragma once
 // The folder side of an archive: entry names relative to the dropped folder,
 // the entry count for progress, and the depth-first walk.
-#include <vector>
+#include <set>
 
 #include "archive/zip_compress.h"
 #include "archive/zip_file.h"
 #include "archive/zip_writer.h"
 
 namespace tamsel {
+
+// Folders by identity: a folder reached again, through a link or junction,
+// is not walked again, so the walk stays as long as the real tree.
+using FolderSet = std::set<FileIdentity>;
 
 struct WalkState {
   ZipWriter* writer = nullptr;
@@ -17,7 +21,7 @@ struct WalkState {
   long long done = 0;
   Text last;                              // full path of the last entry added
   bool stop = false;
-  std::vector<FileIdentity> branch;       // folders being walked, root first
+  FolderSet walked;                       // folders whose contents are in the archive
 };
 
 // The path below the root ("" for the root itself); false when path does not

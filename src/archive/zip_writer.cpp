@@ -73,10 +73,10 @@ struct ZipWriter::Deflater {
 
 ZipWriter::ZipWriter() : deflater_(std::make_unique<Deflater>()) {}
 
-ZipWriter::~ZipWriter() { finish(); }
+ZipWriter::~ZipWriter() { discard(); }
 
 bool ZipWriter::create(const Text& path) {
-  finish();
+  discard();
   if (!file_.create(path)) return false;
   finished_ = false;
   end_ = buffer_at_ = 0;
@@ -282,10 +282,17 @@ bool ZipWriter::finish() {
     append_end_records(block, entries_.size(), directory_at, directory_size);
     ok = file_.write_at(buffer_at_, block.data(), block.size());
   }
-  file_.close();
+  ok = file_.flush_and_close() && ok;
   entries_.clear();
   entries_.shrink_to_fit();
   return ok;
+}
+
+void ZipWriter::discard() {
+  finished_ = true;
+  file_.close();
+  entries_.clear();
+  entries_.shrink_to_fit();
 }
 
 }  // namespace tamsel

@@ -24,13 +24,17 @@ class ZipWriter {
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
 
-  // Creates the file or empties an existing one, open for writing and
-  // shared with nobody.
+  // Creates a new file, open for writing and shared with nobody; fails when
+  // anything is at the path already.
   bool create(const Text& path);
   AddResult add(const Text& name, const Text& source, EntryKind kind);
-  // Writes the central directory and the end record once and closes the
-  // file; false when they could not be written.
+  // Writes the central directory and the end record once, puts the archive
+  // on stable storage and closes it; false when any of that failed.
   bool finish();
+  // Closes an archive that is given up, writing nothing more; the caller
+  // removes the file. An archive neither finished nor discarded is
+  // discarded when the writer goes.
+  void discard();
   std::size_t entry_count() const { return entries_.size(); }
 
  private:

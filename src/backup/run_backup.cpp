@@ -5,9 +5,9 @@
 #include "app/controls.h"
 #include "app/events.h"
 #include "archive/zip_compress.h"
-#include "backup/entry_exists.h"
 #include "backup/names.h"
 #include "backup/progress_window.h"
+#include "backup/staging.h"
 #include "shell/shell.h"
 
 namespace tamsel {
@@ -20,46 +20,23 @@ const char kFailed[] = "备份：失败！";
 // More backups of one item within one second than this are not expected.
 constexpr int kMaxNumberedTargets = 9999;
 
-// The target path of the backup: the first of BackupName, then the names with
-// " (2)", " (3)", ... after the TimeText, that nothing occupies yet, so that
-// an existing backup is never replaced. Empty when all are taken.
-Text free_target(const Text& folder, Text& item, bool item_is_folder, Compression compression, const Text& time) {
-  for (int n = 1; n <= kMaxNumberedTargets; ++n) {
-    Text stamp = n == 1 ? time : time + " (" + std::to_string(n) + ")";
-    Text target = folder + kSeparator + backup_name(item, item_is_folder, compression, stamp);
-    if (!entry_exists(target)) return target;
-  }
-  return Text();
-}
-
-bool write_backup(const Text& source, bool item_is_folder, Compression compression, const Text& target) {
-  if (compression == Compression::PlainCopy) return shell_copy(target, source);
-  if (!item_is_folder) return zip_compress(source, target) == 1;
+// Writes the backup of source into the new path staged.
+bool write_backup(const Text& source, bool item_is_folder, Compression compression, const Text& staged) {
+  if (compression == Compression::PlainCopy) return copy_to_new(staged, source);
+  if (!item_is_folder) return write_archive(source, staged) == 1;
   Text name_source = source;
   ProgressWindow progress(item_name(name_source));
-  return zip_compress(source, target, [&progress](int percent) {
+  return write_archive(source, staged, [&progress](int percent) {
            progress.show_percent(percent);
            return 1;
          }) == 1;
 }
 
-// What is copied or archived. Windows resolves a path without its trailing
-// spaces, so there the trimmed item names the dropped file. A Linux name may
-// end in spaces, and its trimmed form may name another file or none: the
-// source is the item exactly as dropped.
-const Text& source_of(const Text& dropped, const Text& trimmed) {
-#ifdef _WIN32
-  (void)dropped;
-  return trimmed;
-#else
-  (void)trimmed;
-  return dropped;
-#endif
-}
-
-// One item of the drop; true when its backup was written.
+// One item of the drop; true when its backup was written. The item as
+// dropped is what is copied or archived: the name rules trim a copy of it,
+// and a trimmed path may name another file or none.
 bool back_up_item(const Text& dropped, Location location) {
-  Text item = dropped;  // the name rules trim it in place
+  Text item = dropped;
   const Compression compression = selected(Control::单选框1) ? Compression::PlainCopy : Compression::Archive;
   if (is_root_path(item)) return false;
   const bool item_is_folder = is_folder(item);
@@ -70,8 +47,18 @@ bool back_up_item(const Text& dropped, Location location) {
   }
   const Text folder = backup_folder(item, item_is_folder, location, base);
   ensure_folder(folder);
-  const Text target = free_target(folder, item, item_is_folder, compression, time_text());
-  const bool written = !target.empty() && write_backup(source_of(dropped, item), item_is_folder, compression, target);
+  const Text time = time_text();
+  // The BackupName, or when a backup holds it already (of this second, or of
+  // another program writing into the same folder) the name with " (2)",
+  // " (3)", ... after the TimeText: an existing backup is never replaced.
+  const NameChoice target = [&](int n) {
+    if (n > kMaxNumberedTargets) return Text();
+    const Text stamp = n == 1 ? time : time + " (" + std::to_string(n) + ")";
+    return folder + kSeparator + backup_name(item, item_is_folder, compression, stamp);
+  };
+  StagedBackup staged(target(1));
+  const bool written = !staged.path().empty() && write_backup(dropped, item_is_folder, compression, staged.path()) &&
+                       !staged.publish(target).empty();
   shell_open(folder);
   return written;
 }
@@ -112,15 +99,23 @@ bool is_root_path(const Text& path) {
   return false;
 }
 
-void run_backup(const Text& drop_list) {
-  const std::vector<Text> items = split_drop_list(drop_list);
+void run_backup(const std::vector<Text>& items) {
   const Location location = selected(Control::单选框3) ? Location::Default : Location::Custom;
+  bool any_failed = false;
   for (const Text& item : items) {
     if (trim_spaces(item).empty()) continue;  // nothing was dropped there
-    set_caption(Control::标签4, back_up_item(item, location) ? kSucceeded : kFailed);
+    const bool written = back_up_item(item, location);
+    any_failed = any_failed || !written;
+    set_caption(Control::标签4, written ? kSucceeded : kFailed);
   }
+  // A later success does not hide an earlier failure of the same drop.
+  if (any_failed) set_caption(Control::标签4, kFailed);
 }
 
-void attach_backup_handler() { main_window_events().dropped = run_backup; }
+void run_backup(const Text& drop_list) { run_backup(split_drop_list(drop_list)); }
+
+void attach_backup_handler() {
+  main_window_events().dropped = [](const std::vector<Text>& paths) { run_backup(paths); };
+}
 
 }  // namespace tamsel

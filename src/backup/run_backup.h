@@ -16,6 +16,10 @@ std::vector<Text> split_drop_list(const Text& drop_list);
 // \\server\share, /), which are never backed up.
 bool is_root_path(const Text& path);
 
+// Backs up every item in order. The StatusLine tells each item's outcome as
+// it ends, and at the end "备份：失败！" when any item of the drop failed.
+void run_backup(const std::vector<Text>& items);
+// The same for a DropList text.
 void run_backup(const Text& drop_list);
 
 // Attaches run_backup to the MainWindow's drop event.

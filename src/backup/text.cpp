@@ -20,6 +20,8 @@ bool ends_in_separator(const Text& text) {
   return last;
 }
 
+bool is_usable_path(const Text& path) { return !path.empty() && path.find('\0') == Text::npos; }
+
 int last_position(const Text& text, const Text& pattern) {
   if (pattern.empty()) return -1;
   int found = -1;

@@ -27,6 +27,11 @@ bool full_width_space_at(const Text& text, std::size_t i, std::size_t& n);
 // the separator.
 bool ends_in_separator(const Text& text);
 
+// A path the system can take whole: not empty and without a NUL byte. The
+// system reads a path up to its first NUL, so a path holding one would stand
+// for a shorter path, another file; such a path names nothing here.
+bool is_usable_path(const Text& path);
+
 int last_position(const Text& text, const Text& pattern);
 Text take_middle(const Text& text, int start, int count);
 Text take_right(const Text& text, int count);

@@ -1,6 +1,7 @@
 #include "settings/ini_document.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tamsel {
 
@@ -35,6 +36,13 @@ bool same_name(const std::string& s, Span span, const Text& name) {
   return true;
 }
 
+// The first c within the span, or its end: a search never runs past the line,
+// so reading a file is linear in its size however its lines look.
+std::size_t find_in(const std::string& s, char c, Span span) {
+  const void* at = std::memchr(s.data() + span.begin, c, span.end - span.begin);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - s.data()) : span.end;
+}
+
 enum class LineKind { Other, Section, Key };
 
 struct Line {
@@ -57,14 +65,14 @@ Line parse_line(const std::string& s, std::size_t begin) {
   Span text = trimmed(s, line.body);
   if (text.begin == text.end || s[text.begin] == ';') return line;
   if (s[text.begin] == '[') {
-    std::size_t close = s.find(']', text.begin + 1);
-    if (close == std::string::npos || close >= text.end) return line;
+    std::size_t close = find_in(s, ']', Span{text.begin + 1, text.end});
+    if (close == text.end) return line;
     line.kind = LineKind::Section;
     line.name = trimmed(s, Span{text.begin + 1, close});
     return line;
   }
-  std::size_t equals = s.find('=', text.begin);
-  if (equals == std::string::npos || equals >= text.end) return line;
+  std::size_t equals = find_in(s, '=', text);
+  if (equals == text.end) return line;
   line.name = trimmed(s, Span{text.begin, equals});
   if (line.name.begin == line.name.end) return line;
   line.kind = LineKind::Key;

@@ -1,7 +1,9 @@
 // set.ini on Linux: the INI text is read whole, changed in memory and written
 // to a temporary file in the same folder that then replaces the old file, so
-// that an interrupted write never leaves half a file behind.
+// that an interrupted write never leaves half a file behind. Only a regular
+// file is read, and reading never blocks.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,21 +36,39 @@ class Descriptor {
   int fd_;
 };
 
-bool read_whole_file(const Text& path, std::string& content) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return false;
-  struct stat info {};
-  if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+// Reads an open file from its start to its end.
+bool read_all(int fd, std::string& content) {
   content.clear();
-  content.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
     content.append(buffer, static_cast<std::size_t>(n));
+    at += n;
   }
+}
+
+// Opens the settings file for reading. Only a regular file is used:
+// O_NONBLOCK keeps a FIFO or device at the path from blocking the open, and
+// it is then refused.
+int open_regular(const Text& path) {
+  if (!is_usable_path(path)) return -1;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+bool read_whole_file(const Text& path, std::string& content) {
+  Descriptor file(open_regular(path));
+  return file.get() >= 0 && read_all(file.get(), content);
 }
 
 bool write_all(int fd, const std::string& content) {
@@ -108,21 +128,44 @@ Text profile_read(const Text& file, const Text& section, const Text& key, const 
 }
 
 void profile_write(const Text& file, const Text& section, const Text& key, const Text& value) {
-  Text path = link_target(file);
-  std::string content;
-  struct stat info {};
-  bool exists = ::stat(path.c_str(), &info) == 0;
-  if (exists) {
-    // Whatever cannot be read whole is left alone rather than replaced.
-    if (!S_ISREG(info.st_mode) || !read_whole_file(path, content)) return;
-  } else {
-    if (errno != ENOENT) return;
-    make_parent_folders(path);
+  const Text path = link_target(file);
+  if (!is_usable_path(path)) return;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
+    if (!existed) {
+      if (errno != ENOENT) return;
+      make_parent_folders(path);
+    }
+    // Writers of one settings file take turns: each holds the lock on the
+    // file from reading it to replacing it, so no change is lost.
+    Descriptor locked(existed ? open_regular(path)
+                              : ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (locked.get() < 0) {
+      if (errno == EEXIST || errno == ENOENT) continue;  // another writer came between
+      return;
+    }
+    int taken;
+    while ((taken = flock(locked.get(), LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    // A file system without locks still gets the change, as before.
+    if (taken != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EBADF) return;
+    // The file may have been replaced by a writer that held the lock before
+    // us; then this is an old file, and the lock is taken again on the new one.
+    struct stat held {}, now {};
+    if (fstat(locked.get(), &held) != 0) return;
+    if (::stat(path.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino) continue;
+    std::string content;
+    if (!read_all(locked.get(), content)) return;
+    std::string changed = content;
+    if (!ini_store(changed, section, key, value)) {
+      if (!existed && content.empty()) ::unlink(path.c_str());
+      return;
+    }
+    if (existed && changed == content) return;
+    replace_file(path, changed, existed ? (held.st_mode & 07777) : 0600);
+    return;
   }
-  std::string changed = content;
-  if (!ini_store(changed, section, key, value)) return;
-  if (exists && changed == content) return;
-  replace_file(path, changed, exists ? (info.st_mode & 07777) : 0600);
 }
 
 }  // namespace tamsel

@@ -1,9 +1,12 @@
-// shell_copy on Linux: the source is listed first (so a target inside the
-// source is never copied into itself), then every entry is created below the
-// new target. Whatever was created is removed again when the copy fails.
+// The copy behind shell_copy on Linux: the source is listed first (so a
+// target inside the source is never copied into itself), then every entry is
+// created below the new target and the whole copy is put on stable storage.
+// Whatever was created is removed again when the copy fails.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -83,6 +86,36 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+Text folder_of(const Text& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == Text::npos) return ".";
+  return slash == 0 ? Text("/") : path.substr(0, slash);
+}
+
+// File systems on a local disk, where one syncfs() writes out every file and
+// folder (and, with the one fsync() after it, empties the disk's cache).
+// Elsewhere (FUSE, NFS, SMB) syncfs() may not reach the storage at all, and
+// each file and folder is flushed on its own.
+bool syncfs_reaches_the_disk(const Text& folder) {
+  struct statfs fs;
+  if (statfs(folder.c_str(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case MSDOS_SUPER_MAGIC:  // vfat
+    case 0x2011BAB0UL:       // exFAT
+    case 0x7366746EUL:       // ntfs3
+    case TMPFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool flush_descriptor(int fd) { return fsync(fd) == 0; }
+
 class TreeCopy {
  public:
   TreeCopy(const Text& target, const Text& source, CopyProgress* progress)
@@ -92,11 +125,11 @@ class TreeCopy {
         progress_(progress) {}
 
   bool run() {
-    if (target_.empty() || source_.empty()) return false;
-    if (target_.find('\0') != Text::npos || source_.find('\0') != Text::npos) return false;
+    if (!is_usable_path(target_) || !is_usable_path(source_)) return false;
     struct stat existing;
     if (lstat(target_.c_str(), &existing) == 0 || errno != ENOENT) return false;
     if (!list_source()) return false;
+    flush_each_ = !syncfs_reaches_the_disk(folder_of(target_));
     if (copy_entries() && finish_folders()) return true;
     remove_created();
     return false;
@@ -222,8 +255,11 @@ class TreeCopy {
     struct stat copy;
     if (fstat(out.get(), &copy) != 0) return false;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    return fchmod(out.get(), copied_mode(st, copy)) == 0 && futimens(out.get(), times) == 0 &&
-           out.close();
+    if (fchmod(out.get(), copied_mode(st, copy)) != 0 || futimens(out.get(), times) != 0) return false;
+    // A copied file alone is flushed here; the files of a tree are flushed
+    // here or all at once with its root folder (flush_copied_folder).
+    if ((flush_each_ || is_source) && !flush_descriptor(out.get())) return false;
+    return out.close();
   }
 
   // The copy belongs to whoever runs the backup. A set-user-ID or set-group-ID
@@ -257,16 +293,29 @@ class TreeCopy {
   }
 
   // Folder modes and times last, deepest first: writing into a folder
-  // changes its time, and a read-only mode would stop the writing.
+  // changes its time, and a read-only mode would stop the writing. Each
+  // folder is opened while it is still the copy's own (owner-writable).
   bool finish_folders() {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
       if (!S_ISDIR(it->st.st_mode)) continue;
-      const Text to = join(target_, it->rel);
+      Fd folder(open(join(target_, it->rel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+      if (!folder.valid()) return false;
       const struct timespec times[2] = {it->st.st_atim, it->st.st_mtim};
-      if (chmod(to.c_str(), it->st.st_mode & 07777) != 0) return false;
-      if (utimensat(AT_FDCWD, to.c_str(), times, 0) != 0) return false;
+      if (fchmod(folder.get(), it->st.st_mode & 07777) != 0) return false;
+      if (futimens(folder.get(), times) != 0) return false;
+      if (!flush_copied_folder(folder.get(), it->rel.empty())) return false;
+      if (!folder.close()) return false;
     }
     return true;
+  }
+
+  // Folders reach stable storage with the files in them. On a local disk one
+  // syncfs() at the copy's root writes out the whole tree, and one fsync()
+  // after it empties the disk's cache; elsewhere every folder is flushed.
+  bool flush_copied_folder(int folder, bool is_root) const {
+    if (!flush_each_ && !is_root) return true;
+    if (!flush_each_ && syncfs(folder) != 0) return false;
+    return flush_descriptor(folder);
   }
 
   // Removes what this copy created, newest first; only those paths.
@@ -292,6 +341,7 @@ class TreeCopy {
   std::vector<Created> created_;
   std::vector<char> buffer_;
   CopyState state_;
+  bool flush_each_ = true;  // fsync() every entry, or syncfs() once at the root
 };
 
 }  // namespace
@@ -301,7 +351,7 @@ bool copy_with_progress(const Text& target, const Text& source, CopyProgress* pr
   return copy.run();
 }
 
-bool shell_copy(const Text& target, const Text& source) {
+bool copy_to_new(const Text& target, const Text& source) {
   if (source.empty()) return false;
   std::unique_ptr<CopyProgress> progress = make_copy_progress();
   return copy_with_progress(target, source, progress.get());

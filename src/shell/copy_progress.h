@@ -36,10 +36,11 @@ class CopyProgress {
 std::unique_ptr<CopyProgress> make_copy_progress();
 
 // Copies the file, folder tree, link or other node at source to the new path
-// target, with contents, modification times and permission bits. Never
-// replaces anything: false when target exists. Inside a folder, links are
-// copied as links and never followed. On failure or when progress stops it,
-// everything this call created is removed again and the result is false.
+// target, with contents, modification times and permission bits, and puts the
+// copy on stable storage. Never replaces anything: false when target exists.
+// Inside a folder, links are copied as links and never followed. On failure
+// or when progress stops it, everything this call created is removed again
+// and the result is false.
 bool copy_with_progress(const Text& target, const Text& source, CopyProgress* progress);
 
 }  // namespace tamsel

@@ -1,8 +1,9 @@
-// shell_copy on Windows: the shell's own copy with its progress dialog and
-// its questions, while the program's windows are disabled.
+// The copy behind shell_copy on Windows: the shell's own copy with its
+// progress dialog and its questions, while the program's windows are disabled.
 #include <windows.h>
 #include <shellapi.h>
 
+#include "backup/staging.h"
 #include "shell/modal_guard_win32.h"
 #include "shell/shell.h"
 
@@ -19,11 +20,10 @@ Text path_list(const Text& path) {
 
 }  // namespace
 
-bool shell_copy(const Text& target, const Text& source) {
+bool copy_to_new(const Text& target, const Text& source) {
   // A NUL inside a path would turn it into a list of several; an empty
   // target would make the shell copy into the working folder.
-  if (source.empty() || target.empty()) return false;
-  if (source.find('\0') != Text::npos || target.find('\0') != Text::npos) return false;
+  if (!is_usable_path(source) || !is_usable_path(target)) return false;
   const Text from = path_list(source);
   const Text to = path_list(target);
 
@@ -42,7 +42,10 @@ bool shell_copy(const Text& target, const Text& source) {
     ModalGuard guard;
     result = SHFileOperationA(&op);
   }
-  return result == 0 && op.fAnyOperationsAborted == FALSE;
+  if (result == 0 && op.fAnyOperationsAborted == FALSE) return true;
+  // The target was a new name: whatever is there now, the copy made.
+  remove_entry(target);
+  return false;
 }
 
 }  // namespace tamsel

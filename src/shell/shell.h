@@ -10,7 +10,14 @@ namespace tamsel {
 bool is_folder(const Text& path);
 bool create_folder(const Text& path);
 void shell_open(const Text& target);
+// Copies the file or folder tree at source to the path target, with the
+// platform's progress; true when the whole copy is at target. It is written
+// under a temporary name and takes the target's name only when complete;
+// nothing at target is ever replaced, and a failed copy leaves nothing.
 bool shell_copy(const Text& target, const Text& source);
+// The copy itself: to the new path target, which nothing may hold yet. What
+// it made is removed again when it fails.
+bool copy_to_new(const Text& target, const Text& source);
 Text choose_folder(const Text& title);
 Text desktop_path();
 bool create_shortcut(const Text& link, const Text& target);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "backup/staging.h"
 #include "shell/desktop_entry.h"
 #include "shell/shell.h"
 #include "shell/shell_hooks.h"
@@ -18,17 +19,28 @@
 namespace tamsel {
 
 namespace {
-// The system reads a path up to its first NUL; a path holding one would
-// stand for a shorter path, so it names nothing here.
-bool usable(const Text& path) { return !path.empty() && path.find('\0') == Text::npos; }
+// The folder that holds path's last element.
+Text parent_of(const Text& path) {
+  std::size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  const std::size_t slash = path.rfind('/', end - 1);
+  if (slash == Text::npos) return ".";
+  return slash == 0 ? Text("/") : path.substr(0, slash);
+}
 }  // namespace
 
 bool is_folder(const Text& path) {
   struct stat st;
-  return usable(path) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return is_usable_path(path) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool create_folder(const Text& path) { return usable(path) && mkdir(path.c_str(), 0777) == 0; }
+// A new folder's entry goes to stable storage at once: a backup inside it
+// is only as durable as the folder that holds it.
+bool create_folder(const Text& path) {
+  if (!is_usable_path(path) || mkdir(path.c_str(), 0777) != 0) return false;
+  flush_folder(parent_of(path));
+  return true;
+}
 
 namespace {
 void close_descriptors_from(int first) {
@@ -70,11 +82,11 @@ void start_detached(const std::vector<Text>& argv) {
 }  // namespace
 
 void shell_open(const Text& target) {
+  if (!is_usable_path(target)) return;
   if (const OpenHook& hook = open_hook()) {
     hook(target);
     return;
   }
-  if (target.empty()) return;
   start_detached({"xdg-open", target});
 }
 
@@ -91,7 +103,7 @@ Text desktop_path() {
 bool create_shortcut(const Text& link, const Text& target) {
   Text path = link;
   if (path.find('.') == Text::npos) path += ".desktop";
-  if (path.empty() || path.find('\0') != Text::npos) return false;
+  if (!is_usable_path(path) || !is_usable_path(target)) return false;
   const std::size_t slash = path.rfind('/');
   const Text folder = slash == Text::npos ? Text() : path.substr(0, slash + 1);
   const Text name = slash == Text::npos ? path : path.substr(slash + 1);

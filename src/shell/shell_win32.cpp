@@ -34,18 +34,17 @@ PathIsDirectoryFn path_is_directory() {
 
 }  // namespace
 
-// The system reads a path up to its first NUL; a path holding one would
-// stand for a shorter path, so it names nothing here.
 bool is_folder(const Text& path) {
   PathIsDirectoryFn fn = path_is_directory();
-  return path.find('\0') == Text::npos && fn(path.c_str()) != FALSE;
+  return is_usable_path(path) && fn(path.c_str()) != FALSE;
 }
 
 bool create_folder(const Text& path) {
-  return path.find('\0') == Text::npos && CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+  return is_usable_path(path) && CreateDirectoryA(path.c_str(), nullptr) != FALSE;
 }
 
 void shell_open(const Text& target) {
+  if (!is_usable_path(target)) return;
   if (const OpenHook& hook = open_hook()) {
     hook(target);
     return;
@@ -83,6 +82,7 @@ Text desktop_path() {
 }
 
 bool create_shortcut(const Text& link, const Text& target) {
+  if (!is_usable_path(link) || !is_usable_path(target)) return false;
   Text path = link;
   if (last_position(path, ".") == -1) path += ".lnk";
   if (path.size() >= MAX_PATH) return false;

@@ -41,7 +41,10 @@ class MainWindowQtTest : public ::testing::Test {
   void SetUp() override {
     MainWindowEvents& events = main_window_events();
     events = MainWindowEvents{};
-    events.dropped = [this](const Text& list) { drops.push_back(list); };
+    events.dropped = [this](const std::vector<Text>& paths) {
+      drops.push_back(build_drop_list(paths));
+      dropped_paths.push_back(paths);
+    };
     events.radio_clicked = [this](Control radio) { seen.push_back(radio_event(radio)); };
     events.button1_clicked = [this] { seen.push_back("button1"); };
     events.button2_clicked = [this] { seen.push_back("button2"); };
@@ -64,7 +67,8 @@ class MainWindowQtTest : public ::testing::Test {
 
   QPointer<MainWindowQt> window;
   std::vector<std::string> seen;
-  std::vector<Text> drops;
+  std::vector<Text> drops;  // as DropList texts
+  std::vector<std::vector<Text>> dropped_paths;
 };
 
 TEST_F(MainWindowQtTest, FrameIsAFixedToolWindowOnTop) {
@@ -262,6 +266,7 @@ class DropQtTest : public MainWindowQtTest {
     Qt::DropAction enter_action;
     bool drop_accepted;
     Qt::DropAction drop_action;
+    std::size_t handled_inside_drop;  // drops handled before the drop event returned
   };
 
   // Enter, move and drop at one point of a widget with the same keys.
@@ -278,9 +283,13 @@ class DropQtTest : public MainWindowQtTest {
     QApplication::sendEvent(over, &move);
     EXPECT_EQ(move.isAccepted(), answer.enter_accepted);
     QDropEvent drop(QPointF(at), allowed, data.get(), Qt::NoButton, keys);
+    const std::size_t before = drops.size();
     QApplication::sendEvent(over, &drop);
     answer.drop_accepted = drop.isAccepted();
     answer.drop_action = drop.dropAction();
+    answer.handled_inside_drop = drops.size() - before;
+    // The backup itself runs next, from the event loop.
+    QCoreApplication::processEvents();
     return answer;
   }
 };
@@ -354,38 +363,61 @@ TEST_F(DropQtTest, EffectFollowsCtrlShiftAndTheSourceNeverSeesAMove) {
     const char* name;
     Qt::KeyboardModifiers keys;
     Qt::DropActions allowed;
-    Qt::DropAction shown;     // while the drag moves
-    bool delivered;           // the DropList reaches the event
-    Qt::DropAction finished;  // what the source is told at the drop
+    Qt::DropAction answer;  // while the drag moves and at the drop
   };
   const Case cases[] = {
-      {"no keys", Qt::NoModifier, all, Qt::CopyAction, true, Qt::CopyAction},
-      {"ctrl", Qt::ControlModifier, all, Qt::CopyAction, true, Qt::CopyAction},
-      {"shift shows a move, finishes as a copy", Qt::ShiftModifier, all, Qt::MoveAction, true,
-       Qt::CopyAction},
-      {"ctrl and shift", Qt::ControlModifier | Qt::ShiftModifier, all, Qt::IgnoreAction, false,
-       Qt::IgnoreAction},
-      {"shift, copy only", Qt::ShiftModifier, Qt::CopyAction, Qt::IgnoreAction, false, Qt::IgnoreAction},
-      {"ctrl, move only", Qt::ControlModifier, Qt::MoveAction, Qt::IgnoreAction, false,
-       Qt::IgnoreAction},
-      {"move only: backed up, refused to the source", Qt::NoModifier, Qt::MoveAction, Qt::MoveAction,
-       true, Qt::IgnoreAction},
-      {"link only", Qt::NoModifier, Qt::LinkAction, Qt::LinkAction, true, Qt::IgnoreAction},
-      {"alt ignored", Qt::AltModifier, all, Qt::CopyAction, true, Qt::CopyAction},
+      {"no keys", Qt::NoModifier, all, Qt::CopyAction},
+      {"ctrl", Qt::ControlModifier, all, Qt::CopyAction},
+      {"shift asks for a move and gets a copy", Qt::ShiftModifier, all, Qt::CopyAction},
+      {"ctrl and shift", Qt::ControlModifier | Qt::ShiftModifier, all, Qt::IgnoreAction},
+      {"shift, copy only", Qt::ShiftModifier, Qt::CopyAction, Qt::CopyAction},
+      {"ctrl, move only", Qt::ControlModifier, Qt::MoveAction, Qt::IgnoreAction},
+      {"move only: refused", Qt::NoModifier, Qt::MoveAction, Qt::IgnoreAction},
+      {"shift, move only: refused", Qt::ShiftModifier, Qt::MoveAction, Qt::IgnoreAction},
+      {"move or link: the link", Qt::ShiftModifier, Qt::MoveAction | Qt::LinkAction, Qt::LinkAction},
+      {"link only", Qt::NoModifier, Qt::LinkAction, Qt::LinkAction},
+      {"alt ignored", Qt::AltModifier, all, Qt::CopyAction},
   };
   for (const Case& c : cases) {
     drops.clear();
     Answer a = drag(window, {{file("/home/u/a.txt")}, {}, {}}, c.allowed, c.keys);
-    EXPECT_EQ(a.enter_action, c.shown) << c.name;
-    EXPECT_EQ(a.enter_accepted, c.shown != Qt::IgnoreAction) << c.name;
-    EXPECT_EQ(drops.size(), c.delivered ? 1u : 0u) << c.name;
-    // A refused drop's action means nothing to the source; an accepted one is a copy.
-    EXPECT_EQ(a.drop_accepted, c.finished != Qt::IgnoreAction) << c.name;
-    if (a.drop_accepted) {
-      EXPECT_EQ(a.drop_action, c.finished) << c.name;
-      EXPECT_NE(a.drop_action, Qt::MoveAction) << c.name;
+    const bool taken = c.answer != Qt::IgnoreAction;
+    EXPECT_EQ(a.enter_action, c.answer) << c.name;
+    EXPECT_EQ(a.enter_accepted, taken) << c.name;
+    EXPECT_EQ(a.drop_accepted, taken) << c.name;
+    if (taken) {
+      EXPECT_EQ(a.drop_action, c.answer) << c.name;
     }
+    EXPECT_EQ(drops.size(), taken ? 1u : 0u) << c.name;
   }
+}
+
+// The source is answered before the backup starts, and no second drop is
+// taken until the first one's backup has ended.
+TEST_F(DropQtTest, DropIsAnsweredFirstAndRefusedWhileABackupRuns) {
+  std::vector<Answer> during;
+  main_window_events().dropped = [this, &during](const std::vector<Text>& paths) {
+    drops.push_back(build_drop_list(paths));
+    if (during.empty()) during.push_back(drag(window, {{file("/home/u/b.txt")}, {}, {}}, Qt::CopyAction));
+  };
+  Answer first = drag(window, {{file("/home/u/a.txt")}, {}, {}}, Qt::CopyAction);
+  EXPECT_TRUE(first.drop_accepted);
+  EXPECT_EQ(first.handled_inside_drop, 0u);
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_FALSE(during[0].enter_accepted);
+  EXPECT_FALSE(during[0].drop_accepted);
+  EXPECT_EQ(drops, std::vector<Text>{"/home/u/a.txt"});
+  // Once it has ended, drops are taken again.
+  EXPECT_TRUE(drag(window, {{file("/home/u/c.txt")}, {}, {}}, Qt::CopyAction).drop_accepted);
+  EXPECT_EQ(drops.size(), 2u);
+}
+
+// A Linux name may hold CR LF: it reaches the handler as one path.
+TEST_F(DropQtTest, ANameHoldingALineBreakStaysOnePath) {
+  Answer a = drag(window, {{file("/home/u/a\r\nb.txt"), file("/home/u/c")}, {}, {}}, Qt::CopyAction);
+  EXPECT_TRUE(a.drop_accepted);
+  ASSERT_EQ(dropped_paths.size(), 1u);
+  EXPECT_EQ(dropped_paths[0], (std::vector<Text>{"/home/u/a\r\nb.txt", "/home/u/c"}));
 }
 
 TEST_F(DropQtTest, ADropAfterTheDragLeftDoesNothing) {

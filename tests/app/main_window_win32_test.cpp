@@ -55,7 +55,7 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
     MainWindowEvents& events = main_window_events();
     events = MainWindowEvents{};
-    events.dropped = [this](const Text& list) { seen.drops.push_back(list); };
+    events.dropped = [this](const std::vector<Text>& paths) { seen.drops.push_back(build_drop_list(paths)); };
     events.radio_clicked = [this](Control radio) {
       seen.events.push_back("radio " + std::to_string(static_cast<int>(radio)));
     };
@@ -256,16 +256,16 @@ TEST(DropComponent, RegistersOneWindowOnly) {
   HWND a = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   HWND b = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   {
-    DropComponent component([](const Text&) {});
+    DropComponent component([](const std::vector<Text>&) {});
     EXPECT_TRUE(register_drop_target(component, a));
     EXPECT_FALSE(register_drop_target(component, b));
     EXPECT_EQ(component.window(), a);
-    DropComponent failing([](const Text&) {});
+    DropComponent failing([](const std::vector<Text>&) {});
     EXPECT_FALSE(register_drop_target(failing, a)) << "the window has a drop target already";
     EXPECT_FALSE(register_drop_target(failing, b)) << "still remembered as used";
   }
   // The component took its registration back when it went away.
-  DropComponent again([](const Text&) {});
+  DropComponent again([](const std::vector<Text>&) {});
   EXPECT_TRUE(register_drop_target(again, a));
   again.revoke();
   DestroyWindow(a);
@@ -278,7 +278,7 @@ class DropTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-    component = new DropComponent([this](const Text& list) { drops.push_back(list); });
+    component = new DropComponent([this](const std::vector<Text>& paths) { drops.push_back(build_drop_list(paths)); });
     target = component->target();
   }
   void TearDown() override {
@@ -349,12 +349,14 @@ TEST_F(DropTargetTest, EffectFollowsCtrlShiftAndWhatTheSourceAllows) {
   };
   const Case cases[] = {
       {"no keys", MK_LBUTTON, kAll, DROPEFFECT_COPY},
-      {"no keys, move or link", MK_LBUTTON, DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_MOVE},
+      {"no keys, move or link: never a move", MK_LBUTTON, DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_LINK},
+      {"no keys, move only: refused", MK_LBUTTON, DROPEFFECT_MOVE, DROPEFFECT_NONE},
       {"no keys, link only", MK_LBUTTON, DROPEFFECT_LINK, DROPEFFECT_LINK},
       {"ctrl", MK_LBUTTON | MK_CONTROL, kAll, DROPEFFECT_COPY},
       {"ctrl, move only", MK_LBUTTON | MK_CONTROL, DROPEFFECT_MOVE, DROPEFFECT_NONE},
-      {"shift", MK_LBUTTON | MK_SHIFT, kAll, DROPEFFECT_MOVE},
-      {"shift, copy only", MK_LBUTTON | MK_SHIFT, DROPEFFECT_COPY, DROPEFFECT_NONE},
+      {"shift asks for a move and gets a copy", MK_LBUTTON | MK_SHIFT, kAll, DROPEFFECT_COPY},
+      {"shift, copy only", MK_LBUTTON | MK_SHIFT, DROPEFFECT_COPY, DROPEFFECT_COPY},
+      {"shift, move only: refused", MK_LBUTTON | MK_SHIFT, DROPEFFECT_MOVE, DROPEFFECT_NONE},
       {"ctrl and shift", MK_LBUTTON | MK_CONTROL | MK_SHIFT, kAll, DROPEFFECT_NONE},
       {"alt and right button ignored", MK_RBUTTON | MK_ALT, kAll, DROPEFFECT_COPY},
       {"nothing allowed", MK_LBUTTON, DROPEFFECT_NONE, DROPEFFECT_NONE},
@@ -381,8 +383,11 @@ TEST_F(DropTargetTest, KeysAreReadAgainWhileMovingAndAtTheDrop) {
   target->DragEnter(data, 0, pt, &effect);
   EXPECT_EQ(effect, DWORD{DROPEFFECT_COPY});
   effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  target->DragOver(MK_CONTROL | MK_SHIFT, pt, &effect);
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_NONE});
+  effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
   target->DragOver(MK_SHIFT, pt, &effect);
-  EXPECT_EQ(effect, DWORD{DROPEFFECT_MOVE});
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_COPY});
   effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
   EXPECT_EQ(target->Drop(data, MK_CONTROL | MK_SHIFT, pt, &effect), E_FAIL);
   EXPECT_EQ(effect, DWORD{DROPEFFECT_NONE});

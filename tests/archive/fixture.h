@@ -2,6 +2,7 @@
 // Real files in a temporary folder for the archive tests.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ziptest {
 
@@ -29,6 +30,8 @@ void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 void make_folder(const std::string& path);
 bool exists(const std::string& path);
+// Names in the folder, sorted bytewise.
+std::vector<std::string> names_in(const std::string& folder);
 void remove_tree(const std::string& path);
 void set_read_only(const std::string& path);
 // Sets the last-write time to a Unix instant.

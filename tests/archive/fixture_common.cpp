@@ -18,6 +18,8 @@ void make_folder(const std::string& path) { tamsel::test::make_folder(path); }
 
 bool exists(const std::string& path) { return tamsel::test::exists(path); }
 
+std::vector<std::string> names_in(const std::string& folder) { return tamsel::test::list_folder(folder); }
+
 void remove_tree(const std::string& path) { tamsel::test::remove_tree(path); }
 
 }  // namespace ziptest

@@ -311,27 +311,54 @@ TEST(ZipFailures, SourceThatIsTheArchivePathIsLeftAlone) {
   EXPECT_EQ(read_file(tmp / "a.zip"), "precious");
 }
 
-TEST(ZipFailures, ArchiveInsideTheFolderStopsAtItself) {
+TEST(ZipFailures, ArchiveInsideTheFolderFailsAtItselfAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "self";
   make_folder(root);
   for (int i = 0; i < 5; ++i) write_file(joined(root, numbered("f", i)), std::string(100, 'a' + i));
   const std::string archive = joined(root, "self.zip");
   EXPECT_EQ(zip_compress(root, archive), 0);
-  Archive a = checked_archive(archive);
-  EXPECT_LE(a.members.size(), 5u);
-  EXPECT_EQ(find_member(a, "self.zip"), nullptr);
-  for (const Member& m : a.members) EXPECT_EQ(m.content, std::string(100, 'a' + (m.central.name[1] - '0')));
+  expect_nothing_left(root, archive);
+  EXPECT_EQ(names_in(root).size(), 5u);
 }
 
-TEST(ZipFailures, SecondArchiveToTheSamePathReplacesTheFirst) {
+// Whatever is at the archive's name stays as it was: another archive, a
+// link planted there (not written through) or a second name of an original
+// (not emptied).
+TEST(ZipFailures, NothingAtTheArchivePathIsEverReplaced) {
   TempFolder tmp;
   write_file(tmp / "long.txt", text_of(100000));
   write_file(tmp / "short.txt", "s");
+  write_file(tmp / "original.txt", "the only copy");
   ASSERT_EQ(zip_compress(tmp / "long.txt", tmp / "out.zip"), 1);
-  ASSERT_EQ(zip_compress(tmp / "short.txt", tmp / "out.zip"), 1);
-  Archive a = checked_archive(tmp / "out.zip");
-  EXPECT_EQ(names_of(a), std::vector<std::string>{"short.txt"});
+  const std::string first = read_file(tmp / "out.zip");
+  EXPECT_EQ(zip_compress(tmp / "short.txt", tmp / "out.zip"), 0);
+  EXPECT_EQ(read_file(tmp / "out.zip"), first);
+  EXPECT_EQ(names_of(checked_archive(tmp / "out.zip")), std::vector<std::string>{"long.txt"});
+#ifndef _WIN32
+  ASSERT_EQ(symlink((tmp / "original.txt").c_str(), (tmp / "link.zip").c_str()), 0);
+  ASSERT_EQ(symlink((tmp / "nothing-yet.txt").c_str(), (tmp / "dangling.zip").c_str()), 0);
+  ASSERT_EQ(link((tmp / "original.txt").c_str(), (tmp / "hard.zip").c_str()), 0);
+  for (const char* planted : {"link.zip", "dangling.zip", "hard.zip"}) {
+    EXPECT_EQ(zip_compress(tmp / "short.txt", tmp / planted), 0) << planted;
+  }
+  EXPECT_EQ(read_file(tmp / "original.txt"), "the only copy");
+  EXPECT_FALSE(exists(tmp / "nothing-yet.txt"));
+#endif
+  for (const std::string& name : names_in(tmp.path())) EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+}
+
+TEST(ZipFailures, PathsHoldingANulAreRefused) {
+  TempFolder tmp;
+  write_file(tmp / "a.txt", "a");
+  make_folder(tmp / "cut");
+  const std::string nul(1, '\0');
+  // Cut at the NUL, each would name an existing file or folder.
+  EXPECT_EQ(zip_compress(tmp / "a.txt", tmp / ("cut" + nul + "x.zip")), -1);
+  EXPECT_EQ(zip_compress(tmp / ("a.txt" + nul + "junk"), tmp / "x.zip"), -1);
+  EXPECT_FALSE(exists(tmp / "x.zip"));
+  EXPECT_EQ(names_in(tmp / "cut").size(), 0u);
+  EXPECT_EQ(names_in(tmp.path()).size(), 2u);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ class Zone {
   bool had_ = false;
 };
 
-TEST(ZipPosix, UnreadableFileInFolderGivesZeroAndKeepsEarlierEntries) {
+TEST(ZipPosix, UnreadableFileInFolderGivesZeroAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "docs";
   make_folder(root);
@@ -81,9 +81,7 @@ TEST(ZipPosix, UnreadableFileInFolderGivesZeroAndKeepsEarlierEntries) {
   write_file(joined(root, "secret"), "root only");
   chmod(joined(root, "secret").c_str(), 0600);
   EXPECT_EQ(as_nobody(root, tmp / "out.zip"), 0);
-  Archive a = checked_archive(tmp / "out.zip");
-  EXPECT_EQ(find_member(a, "secret"), nullptr);
-  for (const Member& m : a.members) EXPECT_EQ(m.content, "readable");
+  expect_nothing_left(tmp.path(), tmp / "out.zip");
 }
 
 TEST(ZipPosix, UnreadableSingleFileLeavesNoArchive) {
@@ -128,8 +126,7 @@ TEST(ZipPosix, UnlistableFolderFailsTheWalk) {
   write_file(joined(joined(root, "closed"), "inside.txt"), "hidden from nobody");
   chmod(joined(root, "closed").c_str(), 0700);
   EXPECT_EQ(as_nobody(root, tmp / "out.zip"), 0);
-  Archive a = checked_archive(tmp / "out.zip");
-  EXPECT_EQ(names_of(a), std::vector<std::string>{"a.txt"});
+  expect_nothing_left(tmp.path(), tmp / "out.zip");
 }
 
 TEST(ZipPosix, ReadErrorFailsTheEntry) {
@@ -143,23 +140,19 @@ TEST(ZipPosix, ReadErrorFailsTheEntry) {
   write_file(joined(root, "a.txt"), "alpha");
   ASSERT_EQ(symlink("/proc/self/mem", joined(root, "broken").c_str()), 0);
   EXPECT_EQ(zip_compress(root, tmp / "out.zip"), 0);
-  Archive a = checked_archive(tmp / "out.zip");
-  EXPECT_EQ(find_member(a, "broken"), nullptr);
+  expect_nothing_left(tmp.path(), tmp / "out.zip");
 }
 
-TEST(ZipPosix, WriteFailureFailsTheEntryAndLeavesAReadableArchive) {
+TEST(ZipPosix, WriteFailureFailsTheArchiveAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "docs";
   make_folder(root);
   write_file(joined(root, "small.txt"), "small");
   write_file(joined(root, "big.bin"), noise(600000));
   EXPECT_EQ(with_file_limit(root, tmp / "out.zip", 200000), 0);
-  Archive a = checked_archive(tmp / "out.zip");
-  EXPECT_EQ(find_member(a, "big.bin"), nullptr);
-  EXPECT_LE(a.file_size, 200000u);
-
+  expect_nothing_left(tmp.path(), tmp / "out.zip");
   EXPECT_EQ(with_file_limit(joined(root, "big.bin"), tmp / "single.zip", 200000), 0);
-  EXPECT_FALSE(exists(tmp / "single.zip"));
+  expect_nothing_left(tmp.path(), tmp / "single.zip");
 }
 
 TEST(ZipPosix, LinkCyclesAreArchivedOnceAndEnd) {

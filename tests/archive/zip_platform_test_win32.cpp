@@ -24,7 +24,7 @@ class Held {
   HANDLE h_;
 };
 
-TEST(ZipWin32, LockedFileInFolderGivesZeroAndKeepsEarlierEntries) {
+TEST(ZipWin32, LockedFileInFolderGivesZeroAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "docs";
   make_folder(root);
@@ -33,9 +33,7 @@ TEST(ZipWin32, LockedFileInFolderGivesZeroAndKeepsEarlierEntries) {
   Held held(joined(root, "locked.txt"));
   ASSERT_TRUE(held.ok());
   EXPECT_EQ(zip_compress(root, tmp / "out.zip"), 0);
-  Archive a = checked_archive(tmp / "out.zip");
-  EXPECT_EQ(find_member(a, "locked.txt"), nullptr);
-  for (const Member& m : a.members) EXPECT_EQ(m.content, "readable");
+  expect_nothing_left(tmp.path(), tmp / "out.zip");
 }
 
 TEST(ZipWin32, LockedSingleFileLeavesNoArchive) {
@@ -44,7 +42,7 @@ TEST(ZipWin32, LockedSingleFileLeavesNoArchive) {
   Held held(tmp / "locked.txt");
   ASSERT_TRUE(held.ok());
   EXPECT_EQ(zip_compress(tmp / "locked.txt", tmp / "out.zip"), 0);
-  EXPECT_FALSE(exists(tmp / "out.zip"));
+  expect_nothing_left(tmp.path(), tmp / "out.zip");
 }
 
 TEST(ZipWin32, ArchiveInUseIsLeftAsItWas) {
@@ -121,8 +119,7 @@ TEST(ZipWin32, NameOutsideTheCodePageFailsInsteadOfBeingLeftOut) {
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
   EXPECT_EQ(zip_compress(root, tmp / "out.zip"), 0);
-  Archive a = checked_archive(tmp / "out.zip");
-  for (const Member& m : a.members) EXPECT_EQ(m.central.name, "a.txt");
+  expect_nothing_left(tmp.path(), tmp / "out.zip");
 }
 
 TEST(ZipWin32, TimesFollowTheFilesOwnInstant) {

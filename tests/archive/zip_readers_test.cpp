@@ -77,6 +77,7 @@ TEST(ZipReaders, AcceptEverySingleFileArchiveAndTheEmptyArchive) {
                            "报告/年度总结.txt"}) {
     SCOPED_TRACE(name);
     const std::string archive = tmp / "single.zip";
+    remove_tree(archive);
     ASSERT_EQ(zip_compress(root + "/" + name, archive), 1);
     EXPECT_EQ(checked_archive(archive).members.size(), 1u);
     EXPECT_EQ(unzip_problem(archive), "");

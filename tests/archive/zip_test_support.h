@@ -111,6 +111,12 @@ inline UnixTimes check_member(const Member& m) {
   return t;
 }
 
+// After a failed archive: nothing at its path, and no temporary file beside it.
+inline void expect_nothing_left(const std::string& folder, const std::string& archive) {
+  EXPECT_FALSE(exists(archive)) << archive;
+  for (const std::string& name : names_in(folder)) EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+}
+
 // Reads an archive and checks every member and the directory's totals.
 inline Archive checked_archive(const std::string& path) {
   Archive a = read_zip(path);

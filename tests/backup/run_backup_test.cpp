@@ -176,12 +176,17 @@ TEST_F(RunBackup, EveryRowOfTheDecisionTable) {
   }
 }
 
-TEST_F(RunBackup, AFailedItemDoesNotStopTheDropAndTheLastOutcomeShows) {
+// Each item's outcome shows as it ends; a failed item is not hidden by a later
+// success when the drop has ended.
+TEST_F(RunBackup, AFailedItemDoesNotStopTheDropAndStaysReported) {
   struct Case {
     std::vector<int> order;  // 0: the file, 1: a vanished file, 2: the folder
-    Text status;
+    std::vector<Text> shown;  // each item's outcome
+    Text status;              // the StatusLine when the drop has ended
   };
-  const Case cases[] = {{{0, 1, 2}, kSucceeded}, {{2, 0, 1}, kFailed}};
+  const Case cases[] = {{{0, 1, 2}, {kSucceeded, kFailed, kSucceeded}, kFailed},
+                        {{2, 0, 1}, {kSucceeded, kSucceeded, kFailed}, kFailed},
+                        {{0, 2}, {kSucceeded, kSucceeded}, kSucceeded}};
   for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
     for (const Case& c : cases) {
       Items items;
@@ -195,10 +200,18 @@ TEST_F(RunBackup, AFailedItemDoesNotStopTheDropAndTheLastOutcomeShows) {
         expected.push_back(folders[i]);
       }
       opened_.clear();
+      // The StatusLine as each next item starts: the former item's outcome.
+      std::vector<Text> shown;
+      after_open_ = [this, &shown](std::size_t n) {
+        if (n > 1) shown.push_back(status());
+      };
       choose(Location::Default, compression);
       run_backup(list_of(drop));
+      after_open_ = nullptr;
       EXPECT_EQ(opened_, expected);
+      EXPECT_EQ(shown, std::vector<Text>(c.shown.begin(), c.shown.end() - 1));
       EXPECT_EQ(status(), c.status);
+      if (c.order.size() < 3) continue;
       // The vanished item's folder is made and opened all the same, and stays empty.
       EXPECT_TRUE(is_dir(folders[1]));
       EXPECT_TRUE(list_folder(folders[1]).empty());
@@ -391,7 +404,7 @@ TEST(RootPath, NamesOnlyWholeDrivesAndTheRoot) {
 TEST_F(RunBackup, AttachedToTheDropEvent) {
   Items items;
   attach_backup_handler();
-  main_window_events().dropped(items.file);
+  main_window_events().dropped({items.file});
   EXPECT_EQ(status(), kSucceeded);
   EXPECT_EQ(opened_, std::vector<Text>{at(items.docs, "报告bak")});
 }
@@ -536,6 +549,7 @@ void drop_on_main_window(const std::vector<Text>& paths) {
   QApplication::sendEvent(main_window(), &enter);
   QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(main_window(), &drop);
+  QCoreApplication::processEvents();  // the backup runs after the drop has been answered
 }
 
 struct RealWindow {

@@ -1,0 +1,76 @@
+#include "backup/staging.h"
+
+#include <string>
+
+namespace tamsel {
+
+namespace {
+
+// The longest name the file systems take (bytes of one path element).
+constexpr std::size_t kLongestName = 255;
+
+// Index just past the last separator (0 when there is none).
+std::size_t name_start(const Text& path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); i += char_length(path, i)) {
+    if (path[i] == kSeparator) start = i + 1;
+  }
+  return start;
+}
+
+// The name cut at a character boundary to at most limit bytes.
+Text cut_to(const Text& name, std::size_t limit) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < name.size(); i += char_length(name, i)) {
+    if (i + char_length(name, i) > limit) break;
+    end = i + char_length(name, i);
+  }
+  return name.substr(0, end);
+}
+
+}  // namespace
+
+StagedBackup::StagedBackup(const Text& final_path) {
+  if (!is_usable_path(final_path)) return;
+  const std::size_t start = name_start(final_path);
+  const Text folder = final_path.substr(0, start);
+  const Text mark = ".partial-" + std::to_string(process_id());
+  // Room for the dot, the mark and a number after it.
+  const Text name = cut_to(final_path.substr(start), kLongestName - 1 - mark.size() - 6);
+  // A name left by an earlier process of the same id is not touched.
+  for (int k = 1; k < 100000; ++k) {
+    Text candidate = folder;
+    candidate += '.';
+    candidate += name;
+    candidate += mark;
+    if (k > 1) candidate += '-' + std::to_string(k);
+    if (!entry_exists(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+}
+
+Text StagedBackup::publish(const NameChoice& names) {
+  if (!path_.empty()) {
+    for (int n = 1;; ++n) {
+      const Text name = names(n);
+      if (!is_usable_path(name)) break;
+      const RenameResult renamed = rename_without_replacing(path_, name);
+      if (renamed == RenameResult::taken) continue;
+      if (renamed == RenameResult::failed) break;
+      if (flush_folder(name.substr(0, name_start(name)))) return name;
+      // Not durable: no success can be reported for it, so it goes.
+      remove_entry(name);
+      return Text();
+    }
+    remove_entry(path_);
+  }
+  return Text();
+}
+
+Text StagedBackup::publish(const Text& final_path) {
+  return publish([&final_path](int n) { return n == 1 ? final_path : Text(); });
+}
+
+}  // namespace tamsel

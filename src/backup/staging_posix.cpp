@@ -1,0 +1,115 @@
+// Publishing, flushing and removing backups with POSIX and Linux calls.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "backup/staging.h"
+
+namespace tamsel {
+
+namespace {
+
+// The file system has no such operation (FUSE, network and older file systems).
+bool refused(int error) {
+  return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP || error == EPERM;
+}
+
+// Without RENAME_NOREPLACE: an empty placeholder of the same kind is created
+// exclusively at the name, then replaced by the backup. Whoever comes first
+// holds the name; the replacing rename only ever replaces our own placeholder.
+RenameResult rename_over_placeholder(const Text& from, const Text& to, bool folder) {
+  if (folder) {
+    if (mkdir(to.c_str(), S_IRWXU) != 0) return errno == EEXIST ? RenameResult::taken : RenameResult::failed;
+  } else {
+    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return errno == EEXIST ? RenameResult::taken : RenameResult::failed;
+    close(fd);
+  }
+  if (rename(from.c_str(), to.c_str()) == 0) return RenameResult::renamed;
+  if (folder) {
+    rmdir(to.c_str());
+  } else {
+    unlink(to.c_str());
+  }
+  return RenameResult::failed;
+}
+
+bool remove_below(int folder);
+
+bool remove_named(int folder, const char* name) {
+  struct stat st;
+  if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return unlinkat(folder, name, 0) == 0 || errno == ENOENT;
+  // A copied read-only folder must be opened up before its contents can go.
+  if ((st.st_mode & S_IRWXU) != S_IRWXU) fchmodat(folder, name, S_IRWXU, 0);
+  const int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (inner < 0) return false;
+  const bool emptied = remove_below(inner);
+  return emptied && unlinkat(folder, name, AT_REMOVEDIR) == 0;
+}
+
+// Removes everything in the open folder; takes the descriptor over.
+bool remove_below(int folder) {
+  DIR* dir = fdopendir(folder);
+  if (dir == nullptr) {
+    close(folder);
+    return false;
+  }
+  bool ok = true;
+  while (dirent* entry = readdir(dir)) {
+    const char* n = entry->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    ok = remove_named(dirfd(dir), n) && ok;
+  }
+  closedir(dir);
+  return ok;
+}
+
+}  // namespace
+
+bool entry_exists(const Text& path) {
+  struct stat info {};
+  // A path that cannot be used stands in the way of every backup.
+  return !is_usable_path(path) || lstat(path.c_str(), &info) == 0;
+}
+
+RenameResult rename_without_replacing(const Text& from, const Text& to) {
+  if (!is_usable_path(from) || !is_usable_path(to)) return RenameResult::failed;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return RenameResult::renamed;
+  if (errno == EEXIST) return RenameResult::taken;
+  if (!refused(errno)) return RenameResult::failed;
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return RenameResult::failed;
+  if (S_ISREG(st.st_mode)) {
+    // A second link, then the temporary name goes: link() never replaces.
+    if (link(from.c_str(), to.c_str()) == 0) {
+      unlink(from.c_str());
+      return RenameResult::renamed;
+    }
+    if (errno == EEXIST) return RenameResult::taken;
+    if (!refused(errno) && errno != EMLINK) return RenameResult::failed;
+  }
+  return rename_over_placeholder(from, to, S_ISDIR(st.st_mode));
+}
+
+bool flush_folder(const Text& folder) {
+  const Text path = folder.empty() ? Text(".") : folder;
+  if (!is_usable_path(path)) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS;
+  return close(fd) == 0 && flushed;
+}
+
+bool remove_entry(const Text& path) {
+  if (!is_usable_path(path)) return false;
+  return remove_named(AT_FDCWD, path.c_str());
+}
+
+unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
+
+}  // namespace tamsel
