@@ -22,6 +22,10 @@ packages=(
   # independent ZIP readers and peers for tests and the benchmark
   locales
   unzip zip p7zip-full libarchive-tools python3 time
+  # fault tests: a FUSE file system of the tests' own, ext4 on loop devices
+  libfuse3-dev fuse3 e2fsprogs mount
+  # a GTK drag source for the end-to-end drops
+  python3-gi gir1.2-gtk-3.0
   # the Debian package (CPack with dpkg-shlibdeps)
   dpkg-dev file
 )

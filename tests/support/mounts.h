@@ -1,0 +1,88 @@
+#pragma once
+// Real file systems for the fault tests on Linux: a small tmpfs, ext4 on a
+// loop device that can be cut off from power, and the tests' own FUSE file
+// system with faults (tamsel-faultfs). Mounting needs root. Everything is
+// mounted in a mount namespace of the test program's own, so nothing stays
+// mounted when the program ends, however it ends.
+#include <sys/types.h>
+
+#include <memory>
+#include <vector>
+
+#include "backup/text.h"
+
+namespace tamsel::test {
+
+class Mount {
+ public:
+  virtual ~Mount();
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+
+  bool ok() const { return why_.empty(); }
+  // Why the file system could not be mounted.
+  const Text& why() const { return why_; }
+  // The mounted folder.
+  const Text& path() const { return path_; }
+  Text operator/(const Text& name) const { return path_ + "/" + name; }
+
+ protected:
+  Mount();
+  bool mount_folder();
+  void unmount();
+  Text why_;
+  Text path_;
+  Text scratch_;  // holds the mount point and whatever backs the file system
+  bool mounted_ = false;
+};
+
+// A tmpfs of the given size.
+class Tmpfs : public Mount {
+ public:
+  explicit Tmpfs(std::size_t bytes);
+};
+
+// ext4 in an image file on a loop device, mounted with a long commit interval
+// so that only what a program flushed is on the "disk" early.
+class Ext4Loop : public Mount {
+ public:
+  explicit Ext4Loop(std::size_t bytes);
+  // What the disk holds at this moment, as after a power cut: a copy of the
+  // image as written so far, mounted at a folder of its own.
+  std::unique_ptr<Mount> after_power_cut() const;
+
+ private:
+  Text image_;
+};
+
+// tamsel-faultfs with the given fault options (see faultfs.cpp).
+class FaultFs : public Mount {
+ public:
+  explicit FaultFs(const std::vector<Text>& faults = {});
+  ~FaultFs() override;
+  // "commit": everything written so far becomes durable; "powercut": all
+  // that was not flushed is lost.
+  bool command(const Text& word) const;
+
+ private:
+  pid_t daemon_ = -1;
+};
+
+// Runs a program (no shell) and returns its exit status, or -1.
+int run_program(const std::vector<Text>& argv);
+
+// True under CI (the CI variable is set): a test that cannot mount fails
+// there instead of skipping.
+bool under_ci();
+
+}  // namespace tamsel::test
+
+// Skips the test with the reason when the file system could not be mounted;
+// under CI it fails instead.
+#define REQUIRE_MOUNTED(mount)                                              \
+  do {                                                                      \
+    if (!(mount).ok()) {                                                    \
+      if (::tamsel::test::under_ci()) FAIL() << (mount).why();              \
+      GTEST_SKIP() << "cannot mount here: " << (mount).why();               \
+    }                                                                       \
+  } while (0)
