@@ -130,42 +130,34 @@ Text profile_read(const Text& file, const Text& section, const Text& key, const 
 void profile_write(const Text& file, const Text& section, const Text& key, const Text& value) {
   const Text path = link_target(file);
   if (!is_usable_path(path)) return;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    struct stat before {};
-    const bool existed = ::stat(path.c_str(), &before) == 0;
-    if (!existed) {
-      if (errno != ENOENT) return;
-      make_parent_folders(path);
-    }
-    // Writers of one settings file take turns: each holds the lock on the
-    // file from reading it to replacing it, so no change is lost.
-    Descriptor locked(existed ? open_regular(path)
-                              : ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (locked.get() < 0) {
-      if (errno == EEXIST || errno == ENOENT) continue;  // another writer came between
-      return;
-    }
-    int taken;
-    while ((taken = flock(locked.get(), LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    // A file system without locks still gets the change, as before.
-    if (taken != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EBADF) return;
-    // The file may have been replaced by a writer that held the lock before
-    // us; then this is an old file, and the lock is taken again on the new one.
-    struct stat held {}, now {};
-    if (fstat(locked.get(), &held) != 0) return;
-    if (::stat(path.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino) continue;
-    std::string content;
-    if (!read_all(locked.get(), content)) return;
-    std::string changed = content;
-    if (!ini_store(changed, section, key, value)) {
-      if (!existed && content.empty()) ::unlink(path.c_str());
-      return;
-    }
-    if (existed && changed == content) return;
-    replace_file(path, changed, existed ? (held.st_mode & 07777) : 0600);
+  struct stat info {};
+  bool exists = ::stat(path.c_str(), &info) == 0;
+  if (!exists) {
+    if (errno != ENOENT) return;
+    make_parent_folders(path);
+  }
+  // Writers of one settings file take turns: each holds a lock on its folder
+  // (which, unlike the file, is never replaced) from reading the file to
+  // replacing it, so no change is lost. Where the file system has no locks,
+  // the change is made all the same.
+  Descriptor folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return;
+  int locked;
+  while ((locked = flock(folder.get(), LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EBADF) return;
+  std::string content;
+  exists = ::stat(path.c_str(), &info) == 0;
+  if (exists) {
+    // Whatever cannot be read whole is left alone rather than replaced.
+    if (!S_ISREG(info.st_mode) || !read_whole_file(path, content)) return;
+  } else if (errno != ENOENT) {
     return;
   }
+  std::string changed = content;
+  if (!ini_store(changed, section, key, value)) return;
+  if (exists && changed == content) return;
+  replace_file(path, changed, exists ? (info.st_mode & 07777) : 0600);
 }
 
 }  // namespace tamsel

@@ -36,6 +36,12 @@ void remove_tree(const std::string& path);
 void set_read_only(const std::string& path);
 // Sets the last-write time to a Unix instant.
 void set_modified(const std::string& path, std::int64_t unix_seconds);
+#ifndef _WIN32
+// A folder whose every level holds two links, "a" and "b", to the next level,
+// with one file at the bottom: no cycle, yet 2^depth paths through the links.
+void make_link_levels(const std::string& root, int depth);
+#endif
+
 // Byte order of a folder listing's names, as the platform lists them.
 std::string joined(const std::string& folder, const std::string& name);
 

@@ -27,4 +27,18 @@ void set_modified(const std::string& path, std::int64_t t) {
 
 std::string joined(const std::string& folder, const std::string& name) { return folder + "/" + name; }
 
+void make_link_levels(const std::string& root, int depth) {
+  make_folder(root);
+  std::string level = root;
+  for (int i = 1; i <= depth; ++i) {
+    const std::string next = root + "-level" + std::to_string(i);
+    make_folder(next);
+    for (const char* link : {"/a", "/b"}) {
+      if (symlink(next.c_str(), (level + link).c_str()) != 0) throw std::runtime_error("symlink " + level);
+    }
+    level = next;
+  }
+  write_file(level + "/leaf.txt", "the bottom");
+}
+
 }  // namespace ziptest

@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -176,6 +177,26 @@ TEST(ZipPosix, LinkCyclesAreArchivedOnceAndEnd) {
   EXPECT_EQ(find_member(a, "link.txt")->content, "a");
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), 100);
+}
+
+// Every level holding two links to the next: 24 levels are 2^24 paths, but
+// the walk stays as long as the real tree, since a folder reached again is
+// archived as its entry only.
+TEST(ZipPosix, FoldersReachedAgainThroughLinksAreNotWalkedAgain) {
+  TempFolder tmp;
+  make_link_levels(tmp / "levels", 24);
+  // With an observer the entries are counted first: that count is bounded too.
+  const int result = in_child([&] {
+    alarm(60);  // the walk through every path would take hours
+    return zip_compress(tmp / "levels", tmp / "out.zip", [](int) { return 1; });
+  });
+  ASSERT_EQ(result, 1);
+  Archive a = checked_archive(tmp / "out.zip");
+  // At each level the folder entries "a/" and "b/", one of them walked.
+  EXPECT_EQ(a.members.size(), 24u * 2 + 1);
+  EXPECT_EQ(std::count_if(a.members.begin(), a.members.end(),
+                          [](const Member& m) { return m.content == "the bottom"; }),
+            1);
 }
 
 TEST(ZipPosix, NamesKeepBackslashesDotFilesAreHiddenLongNamesStayWhole) {

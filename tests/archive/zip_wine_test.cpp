@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "readers.h"
+#include "support/mounts.h"
 #include "zip_test_support.h"
 
 using namespace ziptest;
@@ -18,11 +19,14 @@ std::string wine_path(const std::string& path) {
   return out;
 }
 
+#define REQUIRE_WINDOWS_TOOL()                                                          \
+  const char* exe = std::getenv("TAMSEL_WINDOWS_ZIP");                                 \
+  const char* wine_run = std::getenv("TAMSEL_WINE_RUN");                               \
+  ASSERT_TRUE(exe && wine_run);                                                        \
+  if (access(exe, X_OK) != 0) GTEST_SKIP() << "the Windows build is not there yet: " << exe
+
 TEST(ZipWine, WindowsToolWritesArchivesTheReadersAccept) {
-  const char* exe = std::getenv("TAMSEL_WINDOWS_ZIP");
-  const char* wine_run = std::getenv("TAMSEL_WINE_RUN");
-  ASSERT_TRUE(exe && wine_run);
-  if (access(exe, X_OK) != 0) GTEST_SKIP() << "the Windows build is not there yet: " << exe;
+  REQUIRE_WINDOWS_TOOL();
 
   TempFolder tmp;
   const std::string root = tmp / "fixture";
@@ -51,6 +55,39 @@ TEST(ZipWine, WindowsToolWritesArchivesTheReadersAccept) {
   EXPECT_EQ(sevenzip_problem(tmp / "win.zip"), "");
   EXPECT_EQ(bsdtar_problem(tmp / "win.zip"), "");
   EXPECT_EQ(python_problem(tmp / "win.zip", root, "gbk"), "");
+}
+
+// Wine's server opens the files for its programs: it must see the test's
+// mounts, so a server started outside the test's mount namespace is ended
+// and the next Wine program starts one inside it.
+void serve_wine_from_here(const std::string& exe) {
+  const std::string prefix = exe.substr(0, exe.rfind("/bin/")) + "/wineprefix";
+  run_program({"env", "WINEPREFIX=" + prefix, "wineserver", "-k"});
+}
+
+TEST(ZipWine, WindowsToolFailsOnAFullDiskAndLeavesNothing) {
+  REQUIRE_WINDOWS_TOOL();
+  tamsel::test::Tmpfs disk(1 << 20);
+  REQUIRE_MOUNTED(disk);
+  serve_wine_from_here(exe);
+  TempFolder tmp;
+  const std::string root = tmp / "many";
+  make_folder(root);
+  const std::string padding(48, 'n');
+  for (int i = 0; i < 5000; ++i) write_file(root + "/" + padding + numbered("-", 10000 + i), "small");
+  Ran r = run_program({wine_run, exe, wine_path(root), wine_path(disk / "many.zip")});
+  EXPECT_EQ(r.output, "0\r\n");
+  EXPECT_EQ(r.status, 1);
+  expect_nothing_left(disk.path(), disk / "many.zip");
+}
+
+TEST(ZipWine, WindowsToolWalksAFolderReachedAgainOnlyOnce) {
+  REQUIRE_WINDOWS_TOOL();
+  TempFolder tmp;
+  make_link_levels(tmp / "levels", 24);
+  Ran r = run_program({"timeout", "120", wine_run, exe, "--progress", wine_path(tmp / "levels"), wine_path(tmp / "out.zip")});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(checked_archive(tmp / "out.zip").members.size(), 24u * 2 + 1);
 }
 
 }  // namespace

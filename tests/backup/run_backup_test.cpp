@@ -50,6 +50,11 @@ const Text kTime = "2024年01月05日09时03分07秒";
 const Text kSucceeded = "备份：成功！";
 const Text kFailed = "备份：失败！";
 const Text kCredit = "credit line";
+#ifdef _WIN32
+const Text kFullWidthSpace = "\xA1\xA1";  // in code page 936
+#else
+const Text kFullWidthSpace = "\xE3\x80\x80";
+#endif
 
 LocalTime pinned_clock() { return LocalTime{2024, 1, 5, 9, 3, 7}; }
 
@@ -285,25 +290,63 @@ TEST_F(RunBackup, ExistingBackupsAreNeverReplaced) {
   EXPECT_EQ(status(), kSucceeded);
 }
 
+// What is copied or archived is the item exactly as dropped; the name rules
+// trim only the names made from it. A trimmed path may name another file
+// (which must not be backed up instead) or none.
+TEST_F(RunBackup, TheItemAsDroppedIsBackedUpNotTheFileItsTrimmedNameNames) {
+  struct Case {
+    const char* what;
+    Text tail;  // after "报告.txt"
+  };
+  const Case cases[] = {
+      {"a full-width space", kFullWidthSpace},
 #ifndef _WIN32
-// A Linux name may end in spaces: the backup is of that file, not of the
-// file its trimmed name would point to, though it is named by the trimmed name.
-TEST_F(RunBackup, ANameEndingInSpacesIsBackedUpItself) {
-  Items items;
-  const Text spaced = items.file + "  ";
-  write_file(spaced, "the spaced one");
-  run_backup(spaced);
-  EXPECT_EQ(read_file(at(at(items.docs, "报告bak"), "报告" + kTime + ".txt")), Text("the spaced one"));
-  EXPECT_EQ(status(), kSucceeded);
-
-  choose(Location::Default, Compression::Archive);
-  const Text lone = at(items.docs, "lone.txt ");
-  write_file(lone, "alone");
-  run_backup(lone);  // no lone.txt without the space exists
-  EXPECT_TRUE(is_zip(at(at(items.docs, "lonebak"), "lone" + kTime + ".zip")));
-  EXPECT_EQ(status(), kSucceeded);
-}
+      // Windows itself drops trailing ASCII spaces from a name; Linux keeps them.
+      {"two spaces", "  "},
+      {"a space and a full-width space", " " + kFullWidthSpace},
 #endif
+  };
+  for (const Case& c : cases) {
+    for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+      SCOPED_TRACE(c.what);
+      Items items;
+      const Text spaced = items.file + c.tail;
+      ASSERT_TRUE(write_file(spaced, "the spaced one"));
+      choose(Location::Default, compression);
+      run_backup(spaced);
+      EXPECT_EQ(status(), kSucceeded);
+      const Text folder = at(items.docs, "报告bak");
+      if (compression == Compression::PlainCopy) {
+        EXPECT_EQ(read_file(at(folder, "报告" + kTime + ".txt")), Text("the spaced one"));
+      } else {
+        EXPECT_TRUE(holds(at(folder, "报告" + kTime + ".zip"), "报告.txt" + c.tail));
+      }
+      // Without the file the trimmed name points to, the spaced one still goes.
+      ASSERT_TRUE(test::remove_tree(items.file));
+      ASSERT_TRUE(test::remove_tree(folder));
+      run_backup(spaced);
+      EXPECT_EQ(status(), kSucceeded);
+      EXPECT_EQ(list_folder(folder).size(), 1u);
+    }
+  }
+}
+
+// A custom folder holding a NUL (from a set.ini edited by hand) is not cut
+// at it: nothing is written where the shorter path points, nothing opened.
+TEST_F(RunBackup, ACustomFolderHoldingANulIsNeverCutShort) {
+  Items items;
+  const Text cut = at(items.scratch.path(), "cut");
+  for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+    controls_.set_caption(Control::标签1, cut + Text(1, '\0') + "rest");
+    choose(Location::Custom, compression);
+    opened_.clear();
+    run_backup(list_of({items.file, items.folder}));
+    EXPECT_EQ(status(), kFailed);
+    EXPECT_FALSE(exists(cut));
+    EXPECT_TRUE(opened_.empty());
+  }
+  EXPECT_EQ(list_folder(items.scratch.path()), (std::vector<Text>{"docs", "store"}));
+}
 
 TEST_F(RunBackup, SameNamesFromTwoFoldersInTheCustomLocationBothSurvive) {
   Items items;
@@ -517,6 +560,26 @@ TEST_F(RunBackup, FolderArchiveShowsItsProgressWhileItIsWritten) {
   EXPECT_FALSE(shown_progress().visible);
 }
 
+// Another program writing the same dated name while the archive is written
+// (two running programs backing up two folders of one name into one custom
+// folder in the same second): neither backup replaces the other.
+TEST_F(RunBackup, ANameTakenWhileTheBackupIsWrittenGivesTheNextName) {
+  Items items;
+  for (int i = 0; i < 40; ++i) write_file(at(items.folder, std::to_string(i) + ".txt"), Text(1000, 'x'));
+  controls_.set_caption(Control::标签1, items.store);
+  choose(Location::Custom, Compression::Archive);
+  const Text folder = items.base() + "photosbak";
+  const Text name = "photos" + kTime + ".zip";
+  bool planted = false;
+  when_messages_flow([&] { planted = write_file(at(folder, name), "the other program's backup"); });
+  run_backup(items.folder);
+  ASSERT_TRUE(planted);
+  EXPECT_EQ(status(), kSucceeded);
+  EXPECT_EQ(list_folder(folder), (std::vector<Text>{"photos" + kTime + " (2).zip", name}));
+  EXPECT_EQ(read_file(at(folder, name)), Text("the other program's backup"));
+  EXPECT_TRUE(is_zip(at(folder, "photos" + kTime + " (2).zip")));
+}
+
 // A drop of real files on the real MainWindow, with the choices set in its
 // radio buttons, ends in the backups and the StatusLine of that window.
 #ifdef _WIN32
@@ -582,6 +645,34 @@ TEST(RunThroughTheMainWindow, DropBacksUpEveryItem) {
   set_open_hook(nullptr);
   set_control_host(nullptr);
 }
+
+#ifndef _WIN32
+// A Linux name may hold CR LF: the drop hands the run that path whole.
+TEST(RunThroughTheMainWindow, ANameHoldingALineBreakIsBackedUpWhole) {
+  Items items;
+  const Text odd = at(items.docs, "x\r\n报告.txt");
+  ASSERT_TRUE(write_file(odd, "a line break in the name"));
+  ClockSource previous = set_clock_source(pinned_clock);
+  set_open_hook([](const Text&) {});
+  main_window_events() = MainWindowEvents{};
+  {
+    RealWindow window;
+    attach_backup_handler();
+    main_window_created();
+    set_selected(Control::单选框1, true);  // plain copies
+    set_selected(Control::单选框3, true);  // beside the item
+    drop_on_main_window({odd});
+    EXPECT_EQ(caption(Control::标签4), kSucceeded);
+  }
+  EXPECT_EQ(read_file(at(at(items.docs, "x\r\n报告bak"), "x\r\n报告" + kTime + ".txt")),
+            Text("a line break in the name"));
+  EXPECT_EQ(list_folder(items.docs), (std::vector<Text>{"photos", "x\r\n报告.txt", "x\r\n报告bak", "报告.txt"}));
+  main_window_events() = MainWindowEvents{};
+  set_clock_source(previous);
+  set_open_hook(nullptr);
+  set_control_host(nullptr);
+}
+#endif
 
 }  // namespace
 }  // namespace tamsel

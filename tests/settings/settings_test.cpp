@@ -15,8 +15,15 @@
 #include "support/fs.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 #endif
 
 namespace tamsel {
@@ -286,6 +293,93 @@ TEST_F(Settings, LinuxStoreSurvivesRandomBytesAndTenMegabytes) {
   load_settings();
   EXPECT_EQ(controls_.caption(Control::标签1), picked_);
   EXPECT_EQ(read_file(settings_path()), big + "[dir]\nRoute=" + picked_ + "\n");
+}
+
+// Ends the test program with a message when a test hangs, so that a read
+// that blocks fails the test instead of waiting for the test runner's limit.
+class Watchdog {
+ public:
+  explicit Watchdog(unsigned seconds) {
+    signal(SIGALRM, [](int) {
+      const char message[] = "\nthe test hung: ended by its watchdog\n";
+      (void)!write(STDERR_FILENO, message, sizeof message - 1);
+      _exit(3);
+    });
+    alarm(seconds);
+  }
+  ~Watchdog() { alarm(0); }
+};
+
+// Only a regular file is read, and nothing at set.ini's place can make the
+// program wait: a FIFO would block an open for reading until a writer came.
+TEST_F(Settings, LinuxStoreReadsOnlyARegularFileAndNeverBlocks) {
+  Watchdog watchdog(20);
+  write_settings("");
+  remove_tree(settings_path());
+  ASSERT_EQ(mkfifo(settings_path().c_str(), 0600), 0);
+  load_settings();
+  EXPECT_EQ(states(), (States{true, false, true, false}));
+  radio_clicked(Control::单选框2);
+  struct stat info {};
+  ASSERT_EQ(lstat(settings_path().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// Reading is linear in the file's size, also for long files of lines
+// without "=" (each line used to be searched to the end of the file).
+TEST_F(Settings, LinuxStoreReadsTenMegabytesOfLinesWithoutValues) {
+  Watchdog watchdog(20);
+  Text big;
+  while (big.size() < 10 * 1024 * 1024) big += "a line of some other program's notes\n";
+  write_settings(big + "[zip]\nzips=yes\n");
+  load_settings();
+  EXPECT_EQ(states(), (States{false, true, true, false}));
+}
+
+// Two running programs writing set.ini take turns: one holds the lock on
+// the settings folder from reading the file to replacing it, and the
+// other's change waits and then goes into the new file, so neither change
+// is lost.
+TEST_F(Settings, LinuxWritersTakeTurnsAndLoseNoChange) {
+  write_settings("[dir]\nChoice=yes\n");
+  const Text path = settings_path();
+  const int held = open(path.substr(0, path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const std::optional<Text> read = read_file(path);
+  ASSERT_TRUE(read);
+  const pid_t other = fork();
+  if (other == 0) {
+    close(held);  // the lock is this program's, not the other one's
+    write_ini_text(path, "zip", "zips", "yes");
+    _exit(0);
+  }
+  // Long enough for the other writer to have written, were it not waiting.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Text temp = path + ".mine";
+  ASSERT_TRUE(write_file(temp, *read + "[mine]\nkey=1\n"));
+  ASSERT_EQ(rename(temp.c_str(), path.c_str()), 0);
+  close(held);
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_EQ(read_file(path), Text("[dir]\nChoice=yes\n[mine]\nkey=1\n[zip]\nzips=yes\n"));
+
+  // Many changes from two programs at once: every one of them arrives.
+  const auto write_keys = [&path](const char* section) {
+    for (int i = 0; i < 200; ++i) write_ini_text(path, section, "k" + std::to_string(i), "v");
+  };
+  const pid_t first = fork();
+  if (first == 0) {
+    write_keys("first");
+    _exit(0);
+  }
+  write_keys("second");
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  for (const char* section : {"first", "second"}) {
+    for (int i = 0; i < 200; ++i) {
+      EXPECT_EQ(read_ini_text(path, section, "k" + std::to_string(i), "lost"), "v") << section << i;
+    }
+  }
 }
 
 TEST_F(Settings, LinuxStoreLeavesWhatItCannotRewrite) {

@@ -76,6 +76,24 @@ TEST(Hooks, ReplaceOpeningAndThePicker) {
   set_choose_folder_hook(nullptr);
 }
 
+// A path holding a NUL is refused: cut at the NUL it would name another path,
+// an existing file perhaps, which would open in its application.
+TEST(ShellOpen, RefusesAPathHoldingANul) {
+  test::TempFolder tmp;
+  ASSERT_TRUE(test::write_file(tmp / "report.txt", "r"));
+  std::vector<Text> opened;
+  set_open_hook([&](const Text& t) { opened.push_back(t); });
+  shell_open(tmp / "report.txt" + Text(1, '\0') + "bak");
+  shell_open("");
+  set_open_hook(nullptr);
+  EXPECT_TRUE(opened.empty());
+
+  // Nor is a shortcut written where a link or target holding one would point.
+  EXPECT_FALSE(create_shortcut(tmp / "Tamsel" + Text(1, '\0') + "x", tmp / "report.txt"));
+  EXPECT_FALSE(create_shortcut(tmp / "Tamsel", tmp / "report.txt" + Text(1, '\0') + "x"));
+  EXPECT_EQ(test::list_folder(tmp.path()), std::vector<Text>{"report.txt"});
+}
+
 TEST(DesktopPath, EndsInASeparator) {
   const Text desktop = desktop_path();
   ASSERT_FALSE(desktop.empty());
