@@ -1,8 +1,11 @@
 // A drag source for end-to-end tests: a small window that, when the left
 // button goes down on it, drags the file URLs of its arguments the way a
-// file manager does. Usage: tamsel-drag-source X Y PATH...
+// file manager does, and like a file manager that follows Qt's documented
+// pattern it deletes the files when the drop answers with a move.
+// Usage: tamsel-drag-source X Y [--move-only] PATH...
 #include <QApplication>
 #include <QDrag>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -11,12 +14,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 class DragSource : public QWidget {
  public:
-  explicit DragSource(QList<QUrl> urls) : urls_(std::move(urls)) {
+  DragSource(QList<QUrl> urls, Qt::DropActions offered) : urls_(std::move(urls)), offered_(offered) {
     setWindowTitle("tamsel-drag-source");
     setFixedSize(120, 80);
   }
@@ -30,8 +34,14 @@ class DragSource : public QWidget {
     // data only after the drop, when exec() has already returned.
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+    const Qt::DropAction fallback = offered_.testFlag(Qt::CopyAction) ? Qt::CopyAction : Qt::MoveAction;
+    Qt::DropAction action = drag->exec(offered_, fallback);
     std::printf("drop action %d\n", static_cast<int>(action));
+    if (action == Qt::MoveAction) {
+      for (const QUrl& url : urls_) {
+        if (QFile::remove(url.toLocalFile())) std::printf("deleted %s\n", qPrintable(url.toLocalFile()));
+      }
+    }
     std::fflush(stdout);
     // The target fetches the data after the drop: stay a while to serve it.
     QTimer::singleShot(5000, qApp, &QApplication::quit);
@@ -39,19 +49,26 @@ class DragSource : public QWidget {
 
  private:
   QList<QUrl> urls_;
+  Qt::DropActions offered_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: tamsel-drag-source X Y PATH...\n");
+  int first = 3;
+  Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+  if (argc > 3 && std::strcmp(argv[3], "--move-only") == 0) {
+    offered = Qt::MoveAction;
+    ++first;
+  }
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: tamsel-drag-source X Y [--move-only] PATH...\n");
     return 2;
   }
   QList<QUrl> urls;
-  for (int i = 3; i < argc; ++i) urls.append(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[i])));
-  DragSource source(urls);
+  for (int i = first; i < argc; ++i) urls.append(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[i])));
+  DragSource source(urls, offered);
   source.move(std::atoi(argv[1]), std::atoi(argv[2]));
   source.show();
   return app.exec();

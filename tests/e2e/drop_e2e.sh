@@ -46,19 +46,28 @@ wait_window() {
   return 1
 }
 
-# Drags the given paths from the drag source onto the window's centre.
+# drag_onto WINDOW SOURCE KEYS [--move-only] PATH...: drags the paths from a
+# drag source onto the window's centre. SOURCE: qt (tamsel-drag-source) or
+# gtk (gtk_drag_source.py); KEYS: "" or a key held during the drag (shift).
 drag_onto() {
-  local window=$1; shift
-  "$linux_bin/tamsel-drag-source" 20 20 "$@" >"$tmp/source.log" 2>&1 &
+  local window=$1 kind=$2 keys=$3 title; shift 3
+  if [[ $kind == gtk ]]; then
+    /usr/bin/python3 "$here/gtk_drag_source.py" 20 20 "$@" >"$tmp/source.log" 2>&1 &
+    title=tamsel-gtk-drag-source
+  else
+    "$linux_bin/tamsel-drag-source" 20 20 "$@" >"$tmp/source.log" 2>&1 &
+    title=tamsel-drag-source
+  fi
   source_pid=$!
   local src
-  src=$(wait_window tamsel-drag-source) || { fail "no drag source window"; return 1; }
+  src=$(wait_window "$title") || { fail "no $kind drag source window"; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$src")"
   local sx=$((X + WIDTH / 2)) sy=$((Y + HEIGHT / 2))
   eval "$(xdotool getwindowgeometry --shell "$window")"
   local tx=$((X + WIDTH / 2)) ty=$((Y + HEIGHT / 2))
   xdotool mousemove $sx $sy
   sleep 0.2
+  [[ -n $keys ]] && xdotool keydown "$keys"
   xdotool mousedown 1
   for i in 1 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove $((sx + (tx - sx) * i / 10)) $((sy + (ty - sy) * i / 10))
@@ -67,6 +76,63 @@ drag_onto() {
   xdotool mousemove $((tx + 2)) $((ty + 2))
   sleep 0.5
   xdotool mouseup 1
+  [[ -n $keys ]] && xdotool keyup "$keys"
+  return 0
+}
+
+# Waits until the drag source has told how its drag ended; prints the action.
+source_outcome() {
+  for _ in $(seq 100); do
+    if grep -q '^drop action' "$tmp/source.log" 2>/dev/null; then
+      awk '/^drop action/ {print $3; exit}' "$tmp/source.log"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+end_source() {
+  kill "$source_pid" 2>/dev/null
+  wait "$source_pid" 2>/dev/null
+  source_pid=
+}
+
+# Qt and GTK sources that delete their files when told "move", with and
+# without Shift, offering every action or only a move: the target never
+# answers with a move, so every original stays; a drag that offers only a
+# move is refused. (With Shift held a GTK source offers nothing but a move.)
+drag_matrix() {
+  local window=$1 folder=$2 who=$3 n=0 kind keys offer action move copy
+  mkdir -p "$folder"
+  for kind in qt gtk; do
+    # The sources' numbers for a move and a copy (Qt::DropAction, GdkDragAction).
+    if [[ $kind == qt ]]; then move=2 copy=1; else move=4 copy=2; fi
+    for keys in "" shift; do
+      for offer in all move-only; do
+        n=$((n + 1))
+        local item="$folder/item$n.txt" what="$who: $kind source${keys:+, $keys held}, offering $offer"
+        printf 'dragged %d\n' "$n" >"$item"
+        if [[ $offer == all ]]; then
+          drag_onto "$window" "$kind" "$keys" "$item"
+        else
+          drag_onto "$window" "$kind" "$keys" --move-only "$item"
+        fi
+        action=$(source_outcome) || fail "$what: the drag did not end"
+        [[ $action != "$move" ]] || fail "$what: the source was told to move"
+        grep -q '^deleted' "$tmp/source.log" && fail "$what: the source deleted its file"
+        [[ -f $item ]] || fail "$what: the original is gone"
+        if [[ $offer == all && ! ($kind == gtk && $keys == shift) ]]; then
+          [[ $action == "$copy" ]] || fail "$what: the source was told $action, not a copy"
+          wait_for "$folder/item${n}bak/item${n}*秒.txt" || fail "$what: no backup"
+        else
+          sleep 0.5
+          [[ -e $folder/item${n}bak ]] && fail "$what: a refused drag was backed up"
+        fi
+        end_source
+      done
+    done
+  done
 }
 
 # Waits until a file or folder matching the glob exists.
@@ -117,19 +183,20 @@ if [[ -x $linux_bin/tamsel ]]; then
     "$linux_bin/tamsel" >"$tmp/linux.log" 2>&1 &
   program=$!
   if window=$(wait_window Tamselv1.0); then
-    drag_onto "$window" "$root/docs/report.txt" "$root/docs/photos"
+    drag_onto "$window" qt "" "$root/docs/report.txt" "$root/docs/photos"
     check_backups "$root" linux
-    grep -q 'drop action [01]$' "$tmp/source.log" || fail "linux: the source saw a move or link: $(cat "$tmp/source.log")"
+    [[ $(source_outcome) == 1 ]] || fail "linux: the source was not told a copy: $(cat "$tmp/source.log")"
     for _ in $(seq 50); do [[ $(wc -l <"$tmp/opened" 2>/dev/null) -ge 2 ]] && break; sleep 0.1; done
     grep -qx "$root/docs/reportbak" "$tmp/opened" || fail "linux: reportbak not opened"
     grep -qx "$root/docs/photosbak" "$tmp/opened" || fail "linux: photosbak not opened"
-    kill "$source_pid" 2>/dev/null; source_pid=
+    end_source
+    drag_matrix "$window" "$root/drags" linux
     # "yes": the next drop writes an archive, and the choice is stored at once.
     click_yes "$window"
     grep -qx 'zips=yes' "$tmp/home/.config/Tamsel/set.ini" 2>/dev/null || fail "linux: zips=yes not stored"
-    drag_onto "$window" "$root/docs/report.txt"
+    drag_onto "$window" qt "" "$root/docs/report.txt"
     wait_for "$root/docs/reportbak/report*年*秒.zip" || fail "linux: no archive of report.txt"
-    kill "$source_pid" 2>/dev/null; source_pid=
+    end_source
     xdotool windowactivate --sync "$window" key Escape 2>/dev/null || xdotool key --window "$window" Escape
     # "key --window" can send the release as a synthetic event after the
     # program has gone, leaving Esc held on the server for the Wine half.
@@ -160,14 +227,14 @@ if [[ -n $windows_bin && -f $windows_bin/tamsel.exe ]]; then
   "$scripts/wine-run" "$windows_bin/tamsel.exe" >"$tmp/wine.log" 2>&1 &
   program=$!
   if window=$(wait_window Tamselv1.0); then
-    drag_onto "$window" "$root/docs/report.txt" "$root/docs/photos"
+    drag_onto "$window" qt "" "$root/docs/report.txt" "$root/docs/photos"
     check_backups "$root" wine
-    kill "$source_pid" 2>/dev/null; source_pid=
+    end_source
     click_yes "$window"
     grep -aq 'zips=yes' "$windows_bin/set.ini" 2>/dev/null || fail "wine: zips=yes not stored"
-    drag_onto "$window" "$root/docs/photos"
+    drag_onto "$window" qt "" "$root/docs/photos"
     wait_for "$root/docs/photosbak/photos*年*秒.zip" || fail "wine: no archive of the photos folder"
-    kill "$source_pid" 2>/dev/null; source_pid=
+    end_source
     echo "drop_e2e: windows program under wine checked"
   else
     fail "wine: the main window did not appear"
