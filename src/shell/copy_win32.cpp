@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <map>
+
 #include "backup/staging.h"
 #include "shell/modal_guard_win32.h"
 #include "shell/shell.h"
@@ -16,6 +18,55 @@ Text path_list(const Text& path) {
   Text list = path;
   list.append(2, '\0');
   return list;
+}
+
+struct Found {
+  bool folder = false;
+  bool link = false;  // a junction or folder link
+  ULONGLONG size = 0;
+};
+
+// The entries of a folder by name, or the one entry a file path names.
+bool find_entries(const Text& pattern, std::map<Text, Found>& out) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const Text name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    Found& f = out[name];
+    f.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    f.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    f.size = (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  } while (FindNextFileA(find, &data));
+  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+  FindClose(find);
+  return complete;
+}
+
+// The shell may call a copy done that left files out (one skipped in a
+// question, one it could not read): the copy must hold every file and folder
+// of the source, files at their size.
+bool holds_everything(const Text& copy, const Text& source) {
+  std::map<Text, Found> from, to;
+  if (!find_entries(source + "\\*", from) || !find_entries(copy + "\\*", to)) return false;
+  for (const auto& [name, f] : from) {
+    auto it = to.find(name);
+    if (it == to.end() || it->second.folder != f.folder) return false;
+    if (!f.folder && it->second.size != f.size) return false;
+    if (f.folder && !f.link && !holds_everything(copy + "\\" + name, source + "\\" + name)) return false;
+  }
+  return true;
+}
+
+// A copied file has the source's size; a copied folder everything in it.
+bool copy_is_whole(const Text& copy, const Text& source) {
+  std::map<Text, Found> from, to;
+  if (!find_entries(source, from) || !find_entries(copy, to) || from.size() != 1 || to.size() != 1) return false;
+  const Found& f = from.begin()->second;
+  const Found& c = to.begin()->second;
+  if (f.folder != c.folder) return false;
+  return f.folder ? holds_everything(copy, source) : f.size == c.size;
 }
 
 }  // namespace
@@ -42,7 +93,7 @@ bool copy_to_new(const Text& target, const Text& source) {
     ModalGuard guard;
     result = SHFileOperationA(&op);
   }
-  if (result == 0 && op.fAnyOperationsAborted == FALSE) return true;
+  if (result == 0 && op.fAnyOperationsAborted == FALSE && copy_is_whole(target, source)) return true;
   // The target was a new name: whatever is there now, the copy made.
   remove_entry(target);
   return false;

@@ -166,6 +166,33 @@ TEST(ShellCopyWin32, MissingSourceFailsAndLeavesNothing) {
   EXPECT_FALSE(exists(dir / "copy"));
 }
 
+// A copy that fails part way (a file another program holds without sharing)
+// leaves neither the files copied before it nor a temporary folder.
+TEST(ShellCopyWin32, CopyThatFailsPartWayLeavesNothing) {
+  TempFolder dir;
+  const Text src = dir / "photos";
+  ASSERT_TRUE(CreateDirectoryA(src.c_str(), nullptr));
+  ASSERT_NO_FATAL_FAILURE(make_file(src + "\\a.txt", "alpha", kTime));
+  ASSERT_NO_FATAL_FAILURE(make_file(src + "\\b.txt", "bravo", kTime));
+  HANDLE held = CreateFileA((src + "\\b.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(tamsel::shell_copy(dir / "copy", src));
+  CloseHandle(held);
+  std::map<Text, Text> tree = describe(dir.path());
+  EXPECT_EQ(tree.size(), 3u) << ::testing::PrintToString(tree);
+  EXPECT_EQ(tree.count("copy"), 0u);
+}
+
+// Nothing that exists at the target is replaced or written into.
+TEST(ShellCopyWin32, NeverReplacesWhatExists) {
+  TempFolder dir;
+  ASSERT_NO_FATAL_FAILURE(make_file(dir / "a.txt", "alpha", kTime));
+  ASSERT_NO_FATAL_FAILURE(make_file(dir / "taken.txt", "someone else's", kTime));
+  EXPECT_FALSE(tamsel::shell_copy(dir / "taken.txt", dir / "a.txt"));
+  EXPECT_EQ(read_file(dir / "taken.txt"), Text("someone else's"));
+  EXPECT_EQ(describe(dir.path()).size(), 2u);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
