@@ -1,6 +1,8 @@
 #pragma once
 // The MainWindow's drop target on Qt: takes drags of local files and folders
-// (file URLs) and nothing else, and hands each drop's paths to a callback.
+// (file URLs) and nothing else, and hands each drop's paths to a callback,
+// from the event loop once the drop has been answered. While that callback
+// runs, drags are refused.
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QWidget>
 
@@ -24,8 +26,6 @@ class DropComponent {
   explicit DropComponent(DropHandler on_drop);
 
   QWidget* window() const { return window_; }
-  // True from a taken drop until its handler has returned.
-  bool busy() const { return busy_; }
 
   // The window's drag events, passed on by the registered window.
   void drag_enter(QDragEnterEvent* event);

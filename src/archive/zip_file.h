@@ -48,7 +48,6 @@ enum class PathKind { missing, file, folder, other };
 // Kind of whatever is at path, following links.
 PathKind path_kind(const Text& path);
 
-
 // The archive being written: a new file, open for writing and shared with
 // nobody (on Linux, sources with its identity refuse to open).
 class ArchiveFile {
@@ -81,7 +80,6 @@ class ArchiveFile {
 #endif
   FileIdentity identity_;
 };
-
 
 enum class OpenResult { opened, missing, failed };
 

@@ -56,7 +56,6 @@ PathKind path_kind(const Text& path) {
   return kind_of_mode(st.st_mode);
 }
 
-
 ArchiveFile::~ArchiveFile() { close(); }
 
 bool ArchiveFile::create(const Text& path) {
@@ -105,7 +104,6 @@ void ArchiveFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
-
 
 SourceFile::~SourceFile() { close(); }
 
@@ -195,6 +193,5 @@ FolderListing list_folder(const Text& folder) {
 }
 
 FileMoment moment_now() { return moment_of(static_cast<std::int64_t>(std::time(nullptr))); }
-
 
 }  // namespace tamsel

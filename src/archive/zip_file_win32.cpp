@@ -79,7 +79,6 @@ PathKind path_kind(const Text& path) {
   return (a & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::file;
 }
 
-
 ArchiveFile::~ArchiveFile() { close(); }
 
 bool ArchiveFile::create(const Text& path) {
@@ -132,7 +131,6 @@ void ArchiveFile::close() {
   if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
 }
-
 
 SourceFile::~SourceFile() { close(); }
 
