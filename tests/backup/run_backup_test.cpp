@@ -16,6 +16,9 @@
 #include "backup/run_backup.h"
 #include "shell/shell.h"
 #include "support/fs.h"
+#ifndef _WIN32
+#include "support/mounts.h"
+#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -330,6 +333,30 @@ TEST_F(RunBackup, TheItemAsDroppedIsBackedUpNotTheFileItsTrimmedNameNames) {
     }
   }
 }
+
+#ifndef _WIN32
+// Right after "备份：成功！" the power goes: the backups are there, and so are
+// the folders made for them (the custom base and the backup folders).
+TEST_F(RunBackup, BackupsUnderANewCustomFolderSurviveAPowerCut) {
+  test::FaultFs stick;
+  REQUIRE_MOUNTED(stick);
+  Items items;
+  const Text custom = at(stick.path(), "backups");
+  ASSERT_TRUE(make_folder(custom));
+  ASSERT_TRUE(stick.command("commit"));
+  controls_.set_caption(Control::标签1, custom);
+  choose(Location::Custom, Compression::PlainCopy);
+  run_backup(items.file);
+  EXPECT_EQ(status(), kSucceeded);
+  choose(Location::Custom, Compression::Archive);
+  run_backup(items.folder);
+  EXPECT_EQ(status(), kSucceeded);
+  ASSERT_TRUE(stick.command("powercut"));
+  const Text base = at(custom, "allvorinbak");
+  EXPECT_EQ(read_file(at(at(base, "报告bak"), "报告" + kTime + ".txt")), Text("report body"));
+  EXPECT_TRUE(holds(at(at(base, "photosbak"), "photos" + kTime + ".zip"), "sub/b.txt"));
+}
+#endif
 
 // A custom folder holding a NUL (from a set.ini edited by hand) is not cut
 // at it: nothing is written where the shorter path points, nothing opened.
