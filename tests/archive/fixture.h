@@ -36,6 +36,10 @@ void remove_tree(const std::string& path);
 void set_read_only(const std::string& path);
 // Sets the last-write time to a Unix instant.
 void set_modified(const std::string& path, std::int64_t unix_seconds);
+// 5000 small files with long names: their entries fit in 1 MiB, the
+// archive with its central directory does not.
+void make_many_small_files(const std::string& root);
+
 #ifndef _WIN32
 // A folder whose every level holds two links, "a" and "b", to the next level,
 // with one file at the bottom: no cycle, yet 2^depth paths through the links.

@@ -53,10 +53,7 @@ TEST(ZipFaults, FullDiskAtTheCentralDirectoryFailsAndLeavesNothing) {
   REQUIRE_MOUNTED(disk);
   TempFolder tmp;
   const std::string root = tmp / "many";
-  make_folder(root);
-  // The entries fit on the disk; with the central directory they do not.
-  const std::string padding(48, 'n');
-  for (int i = 0; i < 5000; ++i) write_file(root + "/" + padding + numbered("-", 10000 + i), "small");
+  make_many_small_files(root);
   EXPECT_EQ(zip_compress(root, disk / "many.zip"), 0);
   expect_nothing_left(disk.path(), disk / "many.zip");
 

@@ -72,9 +72,7 @@ TEST(ZipWine, WindowsToolFailsOnAFullDiskAndLeavesNothing) {
   serve_wine_from_here(exe);
   TempFolder tmp;
   const std::string root = tmp / "many";
-  make_folder(root);
-  const std::string padding(48, 'n');
-  for (int i = 0; i < 5000; ++i) write_file(root + "/" + padding + numbered("-", 10000 + i), "small");
+  make_many_small_files(root);
   Ran r = run_program({wine_run, exe, wine_path(root), wine_path(disk / "many.zip")});
   EXPECT_EQ(r.output, "0\r\n");
   EXPECT_EQ(r.status, 1);

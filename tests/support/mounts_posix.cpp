@@ -60,20 +60,27 @@ class MountedCopy : public Mount {
   }
 };
 
-}  // namespace
-
-int run_program(const std::vector<Text>& argv) {
+// A child process that runs the program (no shell).
+pid_t start_program(const std::vector<Text>& argv, bool quiet) {
   std::vector<char*> args;
   for (const Text& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const pid_t child = fork();
-  if (child < 0) return -1;
   if (child == 0) {
-    const int devnull = open("/dev/null", O_WRONLY);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // it ends with the test program
+    const int devnull = quiet ? open("/dev/null", O_WRONLY) : -1;
     if (devnull >= 0) dup2(devnull, STDOUT_FILENO);
     execvp(args[0], args.data());
     _exit(127);
   }
+  return child;
+}
+
+}  // namespace
+
+int run_program(const std::vector<Text>& argv) {
+  const pid_t child = start_program(argv, true);
+  if (child < 0) return -1;
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -139,15 +146,7 @@ FaultFs::FaultFs(const std::vector<Text>& faults) {
   }
   std::vector<Text> argv = {program, path_, "-f", "-s", "-o", "fsname=tamsel-faultfs"};
   argv.insert(argv.end(), faults.begin(), faults.end());
-  daemon_ = fork();
-  if (daemon_ == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // it ends with the test program
-    std::vector<char*> args;
-    for (const Text& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  daemon_ = start_program(argv, false);
   for (int i = 0; i < 500; ++i) {
     struct statfs fs;
     if (statfs(path_.c_str(), &fs) == 0 && static_cast<unsigned long>(fs.f_type) == kFuseMagic) {
