@@ -41,6 +41,11 @@ Text make_scratch() {
   return mkdtemp(pattern.data()) ? pattern : Text();
 }
 
+// Mounts an image file on a loop device; why it failed, or empty.
+Text mount_loop(const Text& image, const Text& options, const Text& folder) {
+  return run_program({"mount", "-o", options, image, folder}) == 0 ? Text() : "mount -o " + options + " failed";
+}
+
 class MountedCopy : public Mount {
  public:
   MountedCopy(const Text& image, const Text& why) {
@@ -52,11 +57,8 @@ class MountedCopy : public Mount {
       why_ = "cannot copy the disk image";
       return;
     }
-    if (run_program({"mount", "-o", "loop", copy, path_}) != 0) {
-      why_ = "mount -o loop of the copy failed";
-      return;
-    }
-    mounted_ = true;
+    why_ = mount_loop(copy, "loop", path_);
+    mounted_ = ok();
   }
 };
 
@@ -128,11 +130,8 @@ Ext4Loop::Ext4Loop(std::size_t bytes) {
     why_ = "mkfs.ext4 failed";
     return;
   }
-  if (run_program({"mount", "-o", "loop,commit=60", image_, path_}) != 0) {
-    why_ = "mount -o loop failed";
-    return;
-  }
-  mounted_ = true;
+  why_ = mount_loop(image_, "loop,commit=60", path_);
+  mounted_ = ok();
 }
 
 std::unique_ptr<Mount> Ext4Loop::after_power_cut() const { return std::make_unique<MountedCopy>(image_, why_); }
