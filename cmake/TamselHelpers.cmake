@@ -1,26 +1,7 @@
-# tamsel_platform_sources(VAR stem...): for each stem, stem_<platform>.cpp and,
-# on Linux, stem_qt.cpp, where they exist.
-function(tamsel_platform_sources out)
-  set(list)
-  foreach(stem IN LISTS ARGN)
-    set(file ${CMAKE_CURRENT_SOURCE_DIR}/${stem}_${TAMSEL_PLATFORM}.cpp)
-    if(EXISTS ${file})
-      list(APPEND list ${file})
-    endif()
-    if(NOT WIN32)
-      set(qt ${CMAKE_CURRENT_SOURCE_DIR}/${stem}_qt.cpp)
-      if(EXISTS ${qt})
-        list(APPEND list ${qt})
-      endif()
-    endif()
-  endforeach()
-  set(${out} ${list} PARENT_SCOPE)
-endfunction()
-
 # tamsel_test(name [NO_MAIN] [DISPLAY] SOURCES sources... LIBS libs... ENV vars...)
 # DISPLAY marks a test that shows windows on the shared X display (focus, the
-# foreground window, the real pointer): such tests take turns.: one test program, one CTest test,
-# so each Windows test program costs a single Wine start.
+# foreground window, the real pointer): such tests take turns. One test
+# program is one CTest test, so each Windows test program costs a single Wine start.
 function(tamsel_test name)
   cmake_parse_arguments(T "NO_MAIN;DISPLAY" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})

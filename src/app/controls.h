@@ -2,7 +2,7 @@
 // The MainWindow's controls by their form names, and the two control
 // operations the handlers use. Each front end provides a ControlHost; tests
 // may install an in-memory one.
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

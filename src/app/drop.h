@@ -3,7 +3,7 @@
 // DropList text one drop delivers.
 #include <vector>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/drop.h"
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

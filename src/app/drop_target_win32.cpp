@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/handles_win32.h"
+
 namespace tamsel {
 
 namespace {
@@ -27,27 +29,6 @@ DWORD to_dword(DropEffect effect) {
   return DROPEFFECT_NONE;
 }
 
-// Releases a fetched medium on every path out of the drop.
-class Medium {
- public:
-  Medium() : medium_{} {}
-  ~Medium() {
-    if (held_) ReleaseStgMedium(&medium_);
-  }
-  Medium(const Medium&) = delete;
-  Medium& operator=(const Medium&) = delete;
-  STGMEDIUM* receive() { return &medium_; }
-  void hold() { held_ = true; }
-  void release() {
-    if (held_) ReleaseStgMedium(&medium_);
-    held_ = false;
-  }
-  HGLOBAL global() const { return medium_.hGlobal; }
-
- private:
-  STGMEDIUM medium_;
-  bool held_ = false;
-};
 }  // namespace
 
 std::vector<Text> read_file_list(HDROP list) {
@@ -120,12 +101,12 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keys, POINTL
   if (chosen == DROPEFFECT_NONE || !data) return E_FAIL;
 
   FORMATETC format = file_list_format();
-  Medium medium;
-  if (data->GetData(&format, medium.receive()) != S_OK) return E_FAIL;
-  medium.hold();
-  if (medium.receive()->tymed != TYMED_HGLOBAL || !medium.global()) return E_FAIL;
-  std::vector<Text> paths = read_file_list(static_cast<HDROP>(medium.global()));
-  medium.release();
+  STGMEDIUM received{};
+  if (data->GetData(&format, &received) != S_OK) return E_FAIL;
+  unique_medium medium(&received);
+  if (received.tymed != TYMED_HGLOBAL || !received.hGlobal) return E_FAIL;
+  std::vector<Text> paths = read_file_list(static_cast<HDROP>(received.hGlobal));
+  medium.reset();
 
   if (on_drop_) on_drop_(paths);
   return E_FAIL;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/drop.h"
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/controls.h"
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "app/main_window_qt.h"
 #include "app/program_end_qt.h"
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 
 namespace tamsel {
 

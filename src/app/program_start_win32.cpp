@@ -5,48 +5,20 @@
 #include "app/main_window.h"
 #include "app/main_window_win32.h"
 #include "app/program_end_win32.h"
-#include "app/program_folder.h"
+#include "base/handles_win32.h"
+#include "base/program_folder.h"
 
 namespace tamsel {
 
-namespace {
-// OLE for the UI thread, for as long as the program runs.
-class OleSession {
- public:
-  OleSession() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
-  ~OleSession() {
-    if (ok_) OleUninitialize();
-  }
-  OleSession(const OleSession&) = delete;
-  OleSession& operator=(const OleSession&) = delete;
-
- private:
-  bool ok_;
-};
-
-class OwnedWindow {
- public:
-  explicit OwnedWindow(HWND window) : window_(window) {}
-  ~OwnedWindow() {
-    if (window_ && IsWindow(window_)) DestroyWindow(window_);
-  }
-  OwnedWindow(const OwnedWindow&) = delete;
-  OwnedWindow& operator=(const OwnedWindow&) = delete;
-  HWND get() const { return window_; }
-
- private:
-  HWND window_;
-};
-}  // namespace
-
 int program_start() {
-  OleSession ole;
+  // OLE for the UI thread, for as long as the program runs.
+  ole_session ole(SUCCEEDED(OleInitialize(nullptr)));
   // A program in a drive root has the folder "X:", which alone would name the
   // drive's current directory rather than its root.
   Text folder = program_folder();
   if (folder.size() == 2 && folder[1] == ':') folder += '\\';
   SetCurrentDirectoryA(folder.c_str());
-  OwnedWindow owner(create_owner_window());
+  unique_window owner(create_owner_window());
   if (!create_main_window(owner.get())) {
     MessageBoxA(nullptr, "无法创建程序窗口。", kMainWindowCaption, MB_OK | MB_ICONERROR);
     return 1;

@@ -3,7 +3,7 @@
 #include "archive/zip_file.h"
 #include "archive/zip_walk.h"
 #include "archive/zip_writer.h"
-#include "backup/staging.h"
+#include "base/staging.h"
 
 namespace tamsel {
 namespace {

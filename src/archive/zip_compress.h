@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

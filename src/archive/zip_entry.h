@@ -3,7 +3,7 @@
 // directory is written.
 #include <cstdint>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -6,19 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "backup/text.h"
+#include "base/local_time.h"
+#include "base/text.h"
 
 namespace tamsel {
-
-// A broken-down local time.
-struct LocalTime {
-  int year = 1980;
-  int month = 1;   // 1..12
-  int day = 1;     // 1..31
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
 
 // One moment of a file: its local time and its instant in seconds since
 // 1970-01-01 00:00:00 UTC.

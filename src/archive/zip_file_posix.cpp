@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "archive/zip_file.h"
+#include "base/handles_posix.h"
 
 namespace tamsel {
 namespace {
@@ -43,10 +44,6 @@ PathKind kind_of_mode(mode_t mode) {
   if (S_ISDIR(mode)) return PathKind::folder;
   return PathKind::other;
 }
-
-struct DirCloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
 
 }  // namespace
 
@@ -153,7 +150,7 @@ void SourceFile::close() {
 
 FolderListing list_folder(const Text& folder) {
   FolderListing listing;
-  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  unique_dir dir(opendir(folder.c_str()));
   if (!dir) {
     listing.gone = is_missing_error(errno);
     return listing;

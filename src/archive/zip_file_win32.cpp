@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "archive/zip_file.h"
+#include "base/handles_win32.h"
 
 namespace tamsel {
 namespace {
@@ -35,27 +36,6 @@ FileMoment moment_of(const FILETIME& ft) {
 // in it and fails as an invalid name: that file exists and is not skipped.
 bool is_missing_error(DWORD e) { return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND; }
 
-Text joined(const Text& folder, const char* name) {
-  Text path = folder;
-  if (!ends_in_separator(path)) path += '\\';
-  path += name;
-  return path;
-}
-
-struct HandleCloser {
-  HANDLE h;
-  ~HandleCloser() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-
-struct FindCloser {
-  HANDLE h;
-  ~FindCloser() {
-    if (h != INVALID_HANDLE_VALUE) FindClose(h);
-  }
-};
-
 bool identity_of(HANDLE h, FileIdentity& out) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(h, &info)) return false;
@@ -65,9 +45,9 @@ bool identity_of(HANDLE h, FileIdentity& out) {
 }
 
 bool identity_of_path(const Text& path, FileIdentity& out) {
-  HandleCloser h{CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  unique_file h{CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
-  return h.h != INVALID_HANDLE_VALUE && identity_of(h.h, out);
+  return h && identity_of(h.get(), out);
 }
 
 }  // namespace
@@ -173,8 +153,8 @@ void SourceFile::close() {
 FolderListing list_folder(const Text& folder) {
   FolderListing listing;
   WIN32_FIND_DATAA data;
-  FindCloser find{FindFirstFileA(joined(folder, "*.*").c_str(), &data)};
-  if (find.h == INVALID_HANDLE_VALUE) {
+  unique_find find{FindFirstFileA(join_path(folder, "*.*").c_str(), &data)};
+  if (!find) {
     DWORD e = GetLastError();
     listing.gone = is_missing_error(e) && GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
     // A folder with nothing at all in it (a drive root) lists no names.
@@ -191,7 +171,7 @@ FolderListing list_folder(const Text& folder) {
     item.name = n;
     item.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::file;
     listing.names.push_back(std::move(item));
-  } while (FindNextFileA(find.h, &data));
+  } while (FindNextFileA(find.get(), &data));
   if (GetLastError() != ERROR_NO_MORE_FILES) return listing;
   listing.ok = true;
   return listing;

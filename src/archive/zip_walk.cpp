@@ -29,13 +29,6 @@ void entry_done(WalkState& s, const Text& path) {
 
 }  // namespace
 
-Text join_path(const Text& folder, const Text& name) {
-  Text path = folder;
-  if (!ends_in_separator(path)) path += kSeparator;
-  path += name;
-  return path;
-}
-
 bool relative_name(const Text& root, const Text& path, Text& out) {
   if (root.empty() || path.empty() || path.size() < root.size()) return false;
   out = path.substr(root.size());

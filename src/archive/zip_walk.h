@@ -39,7 +39,4 @@ bool walk_folder(WalkState& state, const Text& folder, const FolderListing& list
 // Whole percentage of entries done, truncated toward zero.
 int progress_percent(long long done, long long total);
 
-// folder and name with one separator between them.
-Text join_path(const Text& folder, const Text& name);
-
 }  // namespace tamsel

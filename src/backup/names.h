@@ -1,8 +1,8 @@
 #pragma once
 // Path and name rules of backups: the pieces of a dropped path, the TimeText,
 // and the names of backup folders and copies.
-#include "backup/clock.h"
-#include "backup/text.h"
+#include "base/clock.h"
+#include "base/text.h"
 
 namespace tamsel {
 

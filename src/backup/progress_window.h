@@ -5,7 +5,7 @@
 // as during the shell's copy. Without a user interface it does nothing.
 #include <memory>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -7,7 +7,7 @@
 #include "archive/zip_compress.h"
 #include "backup/names.h"
 #include "backup/progress_window.h"
-#include "backup/staging.h"
+#include "base/staging.h"
 #include "shell/shell.h"
 
 namespace tamsel {

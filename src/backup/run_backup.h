@@ -4,7 +4,7 @@
 // folder is opened and the StatusLine reports how it went.
 #include <vector>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/events.h"
-#include "app/program_folder.h"
-#include "backup/clock.h"
+#include "base/program_folder.h"
+#include "base/clock.h"
 #include "help/help_window.h"
 #include "shell/shell.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The help window: a small modal window that explains the program and offers
 // a desktop shortcut and the homepage.
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

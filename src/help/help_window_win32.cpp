@@ -2,6 +2,7 @@
 // (so no taskbar button shows), run modal in its own message loop.
 #include <windows.h>
 
+#include "base/handles_win32.h"
 #include "help/help_actions.h"
 #include "help/help_window.h"
 #include "shell/modal_guard_win32.h"
@@ -16,23 +17,6 @@ constexpr char kShortcutCaption[] = "创建桌面快捷方式";
 constexpr char kHomepageCaption[] = "去我的主页看看";
 
 enum ControlId : int { kEditId = 1, kShortcutButtonId = 2, kHomepageButtonId = 3 };
-
-// Destroys its window when it goes out of scope.
-class OwnedWindow {
- public:
-  OwnedWindow() = default;
-  ~OwnedWindow() { reset(); }
-  OwnedWindow(const OwnedWindow&) = delete;
-  OwnedWindow& operator=(const OwnedWindow&) = delete;
-  void reset(HWND window = nullptr) {
-    if (window_ && IsWindow(window_)) DestroyWindow(window_);
-    window_ = window;
-  }
-  HWND get() const { return window_; }
-
- private:
-  HWND window_ = nullptr;
-};
 
 // Per-opening state, reached from the window procedure.
 struct HelpState {
@@ -171,8 +155,8 @@ void open_help_window() {
   HelpState state;
   // Declared before the guard so that the guard gives the other windows their
   // state back before these are destroyed.
-  OwnedWindow owner;
-  OwnedWindow help;
+  unique_window owner;
+  unique_window help;
   ModalGuard guard;
 
   owner.reset(CreateWindowExA(0, kOwnerClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,

@@ -5,7 +5,7 @@
 // occurrence of a key wins, also across repeated sections of one name.
 #include <string>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

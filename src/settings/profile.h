@@ -1,6 +1,6 @@
 #pragma once
 // The platform's private-profile store behind read_ini_text and write_ini_text.
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

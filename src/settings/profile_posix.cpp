@@ -11,30 +11,13 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/handles_posix.h"
 #include "settings/ini_document.h"
 #include "settings/profile.h"
 
 namespace tamsel {
 
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { close_now(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool close_now() {
-    if (fd_ < 0) return true;
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Reads an open file from its start to its end.
 bool read_all(int fd, std::string& content) {
@@ -67,7 +50,7 @@ int open_regular(const Text& path) {
 }
 
 bool read_whole_file(const Text& path, std::string& content) {
-  Descriptor file(open_regular(path));
+  unique_fd file(open_regular(path));
   return file.get() >= 0 && read_all(file.get(), content);
 }
 
@@ -107,10 +90,10 @@ bool replace_file(const Text& path, const std::string& content, mode_t mode) {
   Text folder = folder_of(path);
   Text name = path.substr(path.rfind('/') == Text::npos ? 0 : path.rfind('/') + 1);
   std::string temp = (folder == "/" ? Text() : folder) + "/." + name + ".XXXXXX";
-  Descriptor file(mkostemp(temp.data(), O_CLOEXEC));
+  unique_fd file(mkostemp(temp.data(), O_CLOEXEC));
   if (file.get() < 0) return false;
   bool written = write_all(file.get(), content) && fchmod(file.get(), mode) == 0 && fsync(file.get()) == 0;
-  written = file.close_now() && written;
+  written = file.close() && written;
   if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
@@ -140,7 +123,7 @@ void profile_write(const Text& file, const Text& section, const Text& key, const
   // (which, unlike the file, is never replaced) from reading the file to
   // replacing it, so no change is lost. Where the file system has no locks,
   // the change is made all the same.
-  Descriptor folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  unique_fd folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) return;
   int locked;
   while ((locked = flock(folder.get(), LOCK_EX)) != 0 && errno == EINTR) {

@@ -1,6 +1,6 @@
 #pragma once
 // The SettingsFile: where it lives and how one value is read and written.
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -1,6 +1,6 @@
 // shell_copy: the copy is made under a temporary name beside the target and
 // takes the target's name only when it is complete, never replacing anything.
-#include "backup/staging.h"
+#include "base/staging.h"
 #include "shell/shell.h"
 
 namespace tamsel {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/handles_posix.h"
 #include "shell/copy_progress.h"
 #include "shell/shell.h"
 
@@ -25,31 +26,6 @@ namespace {
 // Small enough that the progress window is served often on slow disks.
 constexpr std::size_t kBlockSize = std::size_t{256} << 10;
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and tells whether the data reached the file system.
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 struct Entry {
   Text rel;  // path below the source; empty for the source itself
@@ -64,13 +40,6 @@ Text without_trailing_separators(Text path) {
 Text last_name(const Text& path) {
   std::size_t slash = path.rfind('/');
   return slash == Text::npos ? path : path.substr(slash + 1);
-}
-
-Text join(const Text& root, const Text& rel) {
-  if (rel.empty()) return root;
-  if (root.empty()) return rel;
-  if (root.back() == '/') return root + rel;
-  return root + '/' + rel;
 }
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -163,11 +132,11 @@ class TreeCopy {
   }
 
   bool list_folder(const Text& rel) {
-    state_.current = join(shown_name_, rel);
+    state_.current = join_path(shown_name_, rel);
     if (!report()) return false;
     std::vector<Text> names;
     {
-      DirHandle dir(opendir(join(source_, rel).c_str()));
+      unique_dir dir(opendir(join_path(source_, rel).c_str()));
       if (!dir) return false;
       errno = 0;
       while (dirent* item = readdir(dir.get())) {
@@ -179,8 +148,8 @@ class TreeCopy {
     }
     std::sort(names.begin(), names.end());
     for (const Text& name : names) {
-      Entry entry{join(rel, name), {}};
-      if (lstat(join(source_, entry.rel).c_str(), &entry.st) != 0) {
+      Entry entry{join_path(rel, name), {}};
+      if (lstat(join_path(source_, entry.rel).c_str(), &entry.st) != 0) {
         if (errno == ENOENT) continue;  // gone since the folder was read
         return false;
       }
@@ -194,7 +163,7 @@ class TreeCopy {
 
   bool copy_entries() {
     for (const Entry& entry : entries_) {
-      state_.current = join(shown_name_, entry.rel);
+      state_.current = join_path(shown_name_, entry.rel);
       if (!report() || !create(entry)) return false;
       ++state_.done.items;
     }
@@ -202,8 +171,8 @@ class TreeCopy {
   }
 
   bool create(const Entry& entry) {
-    const Text from = join(source_, entry.rel);
-    const Text to = join(target_, entry.rel);
+    const Text from = join_path(source_, entry.rel);
+    const Text to = join_path(target_, entry.rel);
     const mode_t type = entry.st.st_mode & S_IFMT;
     if (type == S_IFDIR) {
       // Owner-writable until the end, so that the contents can go in even
@@ -229,14 +198,14 @@ class TreeCopy {
     // that took a file's place from blocking the open.
     int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     if (!is_source) flags |= O_NOFOLLOW;
-    Fd in(open(from.c_str(), flags));
+    unique_fd in(open(from.c_str(), flags));
     if (!in.valid()) return false;
     struct stat st;
     if (fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     int status = fcntl(in.get(), F_GETFL);
     if (status < 0 || fcntl(in.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return false;
 
-    Fd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR));
+    unique_fd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR));
     if (!out.valid()) return false;
     created_.push_back({to, false});
 
@@ -298,7 +267,7 @@ class TreeCopy {
   bool finish_folders() {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
       if (!S_ISDIR(it->st.st_mode)) continue;
-      Fd folder(open(join(target_, it->rel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+      unique_fd folder(open(join_path(target_, it->rel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
       if (!folder.valid()) return false;
       const struct timespec times[2] = {it->st.st_atim, it->st.st_mtim};
       if (fchmod(folder.get(), it->st.st_mode & 07777) != 0) return false;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "backup/staging.h"
+#include "base/staging.h"
 #include "shell/modal_guard_win32.h"
 #include "shell/shell.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -3,7 +3,7 @@
 // opening, copying, the folder picker, the desktop folder and shortcuts.
 #include <functional>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

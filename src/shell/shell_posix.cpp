@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "backup/staging.h"
+#include "base/staging.h"
 #include "shell/desktop_entry.h"
 #include "shell/shell.h"
 #include "shell/shell_hooks.h"

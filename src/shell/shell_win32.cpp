@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "shell/com_ptr_win32.h"
+#include "base/handles_win32.h"
 #include "shell/modal_guard_win32.h"
 #include "shell/shell.h"
 #include "shell/shell_hooks.h"
@@ -68,7 +68,7 @@ Text choose_folder(const Text& title) {
   char buffer[MAX_PATH] = {};
   Text chosen;
   if (SHGetPathFromIDListA(item, buffer)) chosen = buffer;
-  ComPtr<IMalloc> allocator;
+  com_ptr<IMalloc> allocator;
   if (SUCCEEDED(SHGetMalloc(allocator.put()))) allocator->Free(item);
   return chosen;
 }
@@ -87,7 +87,7 @@ bool create_shortcut(const Text& link, const Text& target) {
   if (last_position(path, ".") == -1) path += ".lnk";
   if (path.size() >= MAX_PATH) return false;
 
-  ComPtr<IShellLinkA> shell_link;
+  com_ptr<IShellLinkA> shell_link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                               shell_link.put_void())))
     return false;
@@ -96,7 +96,7 @@ bool create_shortcut(const Text& link, const Text& target) {
 
   wchar_t wide[MAX_PATH] = {};
   if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) == 0) return false;
-  ComPtr<IPersistFile> file;
+  com_ptr<IPersistFile> file;
   if (FAILED(shell_link->QueryInterface(IID_IPersistFile, file.put_void()))) return false;
   return SUCCEEDED(file->Save(wide, TRUE));
 }

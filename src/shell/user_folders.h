@@ -1,6 +1,6 @@
 #pragma once
 // The user's own folders on Linux, as the desktop conventions find them.
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel::testing {
 

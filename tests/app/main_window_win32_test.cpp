@@ -14,7 +14,7 @@
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "app/main_window_win32.h"
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 #include "data_object_win32.h"
 
 namespace tamsel {

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+
 namespace ziptest {
+
+using tamsel::join_path;
 
 #ifdef _WIN32
 inline constexpr char kSep = '\\';
@@ -45,8 +49,5 @@ void make_many_small_files(const std::string& root);
 // with one file at the bottom: no cycle, yet 2^depth paths through the links.
 void make_link_levels(const std::string& root, int depth);
 #endif
-
-// Byte order of a folder listing's names, as the platform lists them.
-std::string joined(const std::string& folder, const std::string& name);
 
 }  // namespace ziptest

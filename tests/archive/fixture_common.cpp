@@ -21,7 +21,7 @@ bool exists(const std::string& path) { return tamsel::test::exists(path); }
 void make_many_small_files(const std::string& root) {
   make_folder(root);
   const std::string padding(48, 'n');
-  for (int i = 0; i < 5000; ++i) write_file(joined(root, padding + "-" + std::to_string(10000 + i)), "small");
+  for (int i = 0; i < 5000; ++i) write_file(join_path(root, padding + "-" + std::to_string(10000 + i)), "small");
 }
 
 std::vector<std::string> names_in(const std::string& folder) { return tamsel::test::list_folder(folder); }

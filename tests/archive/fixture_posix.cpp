@@ -25,8 +25,6 @@ void set_modified(const std::string& path, std::int64_t t) {
   utimes(path.c_str(), tv);
 }
 
-std::string joined(const std::string& folder, const std::string& name) { return folder + "/" + name; }
-
 void make_link_levels(const std::string& root, int depth) {
   make_folder(root);
   std::string level = root;

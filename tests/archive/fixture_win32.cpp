@@ -37,6 +37,4 @@ void set_modified(const std::string& path, std::int64_t t) {
   CloseHandle(h);
 }
 
-std::string joined(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
-
 }  // namespace ziptest

@@ -82,7 +82,7 @@ TEST(ZipLayout, StoredSuffixesInAnyCaseAreStoredOthersDeflated) {
   TempFolder tmp;
   const std::string root = tmp / "proj";
   make_folder(root);
-  make_folder(joined(root, "lib.old"));
+  make_folder(join_path(root, "lib.old"));
   const std::map<std::string, int> methods = {
       {"photo.ZIP", 0}, {"data.tar.gz", 0}, {"a.z", 0},     {"b.Gz", 0},      {"c.tgz", 0},
       {"d.arc", 0},     {"e.LZH", 0},       {"f.arj", 0},   {"g.zoo", 0},     {"h.Z", 0},
@@ -104,7 +104,7 @@ TEST(ZipLayout, StoredSuffixesInAnyCaseAreStoredOthersDeflated) {
   // Incompressible data is still deflated (and grows a little).
   EXPECT_GE(find_member(a, "noise.bin")->central.compressed, 40000u);
 
-  ASSERT_EQ(zip_compress(joined(root, "photo.ZIP"), tmp / "single.zip"), 1);
+  ASSERT_EQ(zip_compress(join_path(root, "photo.ZIP"), tmp / "single.zip"), 1);
   Archive s = checked_archive(tmp / "single.zip");
   ASSERT_EQ(s.members.size(), 1u);
   EXPECT_EQ(s.members[0].central.method, 0);
@@ -124,8 +124,8 @@ TEST(ZipLayout, FolderEntriesAndRelativeNames) {
   TempFolder tmp;
   const std::string root = tmp / "proj";
   make_folder(root);
-  write_file(joined(root, "a.txt"), "alpha");
-  make_folder(joined(root, "empty"));
+  write_file(join_path(root, "a.txt"), "alpha");
+  make_folder(join_path(root, "empty"));
   std::time_t before = std::time(nullptr);
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);
   std::time_t after = std::time(nullptr);
@@ -213,10 +213,10 @@ TEST(ZipLayout, ReadOnlyAndMultiByteNames) {
   const std::string root = tmp / "docs";
   make_folder(root);
   const std::string wide = "报告";
-  write_file(joined(root, "ro.txt"), "keep");
-  set_read_only(joined(root, "ro.txt"));
-  make_folder(joined(root, wide));
-  write_file(joined(joined(root, wide), wide + ".txt"), "text");
+  write_file(join_path(root, "ro.txt"), "keep");
+  set_read_only(join_path(root, "ro.txt"));
+  make_folder(join_path(root, wide));
+  write_file(join_path(join_path(root, wide), wide + ".txt"), "text");
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);
   Archive a = checked_archive(tmp / "out.zip");
   const Member* ro = find_member(a, "ro.txt");
@@ -233,8 +233,8 @@ TEST(ZipLayout, ProgressCountsEveryEntryAndTruncates) {
   TempFolder tmp;
   const std::string root = tmp / "many";
   make_folder(root);
-  for (int i = 0; i < 99; ++i) write_file(joined(root, numbered("f", i)), "x");
-  make_folder(joined(root, "sub"));
+  for (int i = 0; i < 99; ++i) write_file(join_path(root, numbered("f", i)), "x");
+  make_folder(join_path(root, "sub"));
   std::vector<int> seen;
   ASSERT_EQ(zip_compress(root, tmp / "out.zip", [&](int p) {
               seen.push_back(p);
@@ -254,11 +254,11 @@ TEST(ZipLayout, StopFinishesWithRemainingFolderEntriesOnly) {
   TempFolder tmp;
   const std::string root = tmp / "stop";
   make_folder(root);
-  write_file(joined(root, "f1"), "1");
-  write_file(joined(root, "f2"), "2");
-  make_folder(joined(root, "s1"));
-  write_file(joined(joined(root, "s1"), "inner"), "3");
-  make_folder(joined(root, "s2"));
+  write_file(join_path(root, "f1"), "1");
+  write_file(join_path(root, "f2"), "2");
+  make_folder(join_path(root, "s1"));
+  write_file(join_path(join_path(root, "s1"), "inner"), "3");
+  make_folder(join_path(root, "s2"));
   std::vector<int> seen;
   ASSERT_EQ(zip_compress(root, tmp / "out.zip", [&](int p) {
               seen.push_back(p);
@@ -297,7 +297,7 @@ TEST(ZipFailures, ArchiveThatCannotBeCreated) {
   TempFolder tmp;
   write_file(tmp / "a.txt", "a");
   make_folder(tmp / "dir.zip");
-  EXPECT_EQ(zip_compress(tmp / "a.txt", joined(tmp / "no-such-folder", "x.zip")), 0);
+  EXPECT_EQ(zip_compress(tmp / "a.txt", join_path(tmp / "no-such-folder", "x.zip")), 0);
   EXPECT_FALSE(exists(tmp / "no-such-folder"));
   EXPECT_EQ(zip_compress(tmp / "a.txt", tmp / "dir.zip"), 0);
   EXPECT_EQ(zip_compress(tmp.path(), tmp / "dir.zip"), 0);
@@ -315,8 +315,8 @@ TEST(ZipFailures, ArchiveInsideTheFolderFailsAtItselfAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "self";
   make_folder(root);
-  for (int i = 0; i < 5; ++i) write_file(joined(root, numbered("f", i)), std::string(100, 'a' + i));
-  const std::string archive = joined(root, "self.zip");
+  for (int i = 0; i < 5; ++i) write_file(join_path(root, numbered("f", i)), std::string(100, 'a' + i));
+  const std::string archive = join_path(root, "self.zip");
   EXPECT_EQ(zip_compress(root, archive), 0);
   expect_nothing_left(root, archive);
   EXPECT_EQ(names_in(root).size(), 5u);

@@ -78,9 +78,9 @@ TEST(ZipPosix, UnreadableFileInFolderGivesZeroAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "docs";
   make_folder(root);
-  for (int i = 0; i < 4; ++i) write_file(joined(root, numbered("f", i)), "readable");
-  write_file(joined(root, "secret"), "root only");
-  chmod(joined(root, "secret").c_str(), 0600);
+  for (int i = 0; i < 4; ++i) write_file(join_path(root, numbered("f", i)), "readable");
+  write_file(join_path(root, "secret"), "root only");
+  chmod(join_path(root, "secret").c_str(), 0600);
   EXPECT_EQ(as_nobody(root, tmp / "out.zip"), 0);
   expect_nothing_left(tmp.path(), tmp / "out.zip");
 }
@@ -122,10 +122,10 @@ TEST(ZipPosix, UnlistableFolderFailsTheWalk) {
   TempFolder tmp;
   const std::string root = tmp / "docs";
   make_folder(root);
-  write_file(joined(root, "a.txt"), "a");
-  make_folder(joined(root, "closed"));
-  write_file(joined(joined(root, "closed"), "inside.txt"), "hidden from nobody");
-  chmod(joined(root, "closed").c_str(), 0700);
+  write_file(join_path(root, "a.txt"), "a");
+  make_folder(join_path(root, "closed"));
+  write_file(join_path(join_path(root, "closed"), "inside.txt"), "hidden from nobody");
+  chmod(join_path(root, "closed").c_str(), 0700);
   EXPECT_EQ(as_nobody(root, tmp / "out.zip"), 0);
   expect_nothing_left(tmp.path(), tmp / "out.zip");
 }
@@ -138,8 +138,8 @@ TEST(ZipPosix, ReadErrorFailsTheEntry) {
 
   const std::string root = tmp / "docs";
   make_folder(root);
-  write_file(joined(root, "a.txt"), "alpha");
-  ASSERT_EQ(symlink("/proc/self/mem", joined(root, "broken").c_str()), 0);
+  write_file(join_path(root, "a.txt"), "alpha");
+  ASSERT_EQ(symlink("/proc/self/mem", join_path(root, "broken").c_str()), 0);
   EXPECT_EQ(zip_compress(root, tmp / "out.zip"), 0);
   expect_nothing_left(tmp.path(), tmp / "out.zip");
 }
@@ -148,11 +148,11 @@ TEST(ZipPosix, WriteFailureFailsTheArchiveAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "docs";
   make_folder(root);
-  write_file(joined(root, "small.txt"), "small");
-  write_file(joined(root, "big.bin"), noise(600000));
+  write_file(join_path(root, "small.txt"), "small");
+  write_file(join_path(root, "big.bin"), noise(600000));
   EXPECT_EQ(with_file_limit(root, tmp / "out.zip", 200000), 0);
   expect_nothing_left(tmp.path(), tmp / "out.zip");
-  EXPECT_EQ(with_file_limit(joined(root, "big.bin"), tmp / "single.zip", 200000), 0);
+  EXPECT_EQ(with_file_limit(join_path(root, "big.bin"), tmp / "single.zip", 200000), 0);
   expect_nothing_left(tmp.path(), tmp / "single.zip");
 }
 
@@ -160,14 +160,14 @@ TEST(ZipPosix, LinkCyclesAreArchivedOnceAndEnd) {
   TempFolder tmp;
   const std::string root = tmp / "loop";
   make_folder(root);
-  write_file(joined(root, "a.txt"), "a");
-  make_folder(joined(root, "sub"));
-  write_file(joined(root, "sub/b.txt"), "b");
-  ASSERT_EQ(symlink("..", joined(root, "sub/up").c_str()), 0);
-  ASSERT_EQ(symlink(".", joined(root, "sub/self").c_str()), 0);
-  ASSERT_EQ(symlink("a.txt", joined(root, "link.txt").c_str()), 0);
-  ASSERT_EQ(symlink("nowhere", joined(root, "dangling").c_str()), 0);
-  ASSERT_EQ(mkfifo(joined(root, "pipe").c_str(), 0644), 0);
+  write_file(join_path(root, "a.txt"), "a");
+  make_folder(join_path(root, "sub"));
+  write_file(join_path(root, "sub/b.txt"), "b");
+  ASSERT_EQ(symlink("..", join_path(root, "sub/up").c_str()), 0);
+  ASSERT_EQ(symlink(".", join_path(root, "sub/self").c_str()), 0);
+  ASSERT_EQ(symlink("a.txt", join_path(root, "link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", join_path(root, "dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo(join_path(root, "pipe").c_str(), 0644), 0);
   std::vector<int> seen;
   ASSERT_EQ(zip_compress(root, tmp / "out.zip", [&](int p) { return seen.push_back(p), 1; }), 1);
   Archive a = checked_archive(tmp / "out.zip");
@@ -203,8 +203,8 @@ TEST(ZipPosix, NamesKeepBackslashesDotFilesAreHiddenLongNamesStayWhole) {
   TempFolder tmp;
   const std::string root = tmp / "names";
   make_folder(root);
-  write_file(joined(root, "a\\b.txt"), "back");
-  write_file(joined(root, ".profile"), "dot");
+  write_file(join_path(root, "a\\b.txt"), "back");
+  write_file(join_path(root, ".profile"), "dot");
   std::string deep = root, rel;
   for (int i = 0; i < 3; ++i) {
     std::string part(200, static_cast<char>('p' + i));
@@ -251,8 +251,8 @@ TEST(ZipPosix, TimesAreTheFilesOwnInstantsInLocalTime) {
       {"future", 2537697600, dos(2050, 6, 1, 14, 0, 0), 2145877200},
   };
   for (const Row& r : rows) {
-    write_file(joined(root, r.name), r.name);
-    set_modified(joined(root, r.name), r.instant);
+    write_file(join_path(root, r.name), r.name);
+    set_modified(join_path(root, r.name), r.instant);
   }
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);
   Archive a = checked_archive(tmp / "out.zip");

@@ -28,9 +28,9 @@ TEST(ZipWin32, LockedFileInFolderGivesZeroAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "docs";
   make_folder(root);
-  for (int i = 0; i < 4; ++i) write_file(joined(root, numbered("f", i)), "readable");
-  write_file(joined(root, "locked.txt"), "in use");
-  Held held(joined(root, "locked.txt"));
+  for (int i = 0; i < 4; ++i) write_file(join_path(root, numbered("f", i)), "readable");
+  write_file(join_path(root, "locked.txt"), "in use");
+  Held held(join_path(root, "locked.txt"));
   ASSERT_TRUE(held.ok());
   EXPECT_EQ(zip_compress(root, tmp / "out.zip"), 0);
   expect_nothing_left(tmp.path(), tmp / "out.zip");
@@ -67,12 +67,12 @@ TEST(ZipWin32, DosAttributesOfFilesFolderEntriesFixed) {
   TempFolder tmp;
   const std::string root = tmp / "attrs";
   make_folder(root);
-  write_file(joined(root, "hidden.txt"), "h");
-  SetFileAttributesA(joined(root, "hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
-  write_file(joined(root, "system.txt"), "s");
-  SetFileAttributesA(joined(root, "system.txt").c_str(), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-  make_folder(joined(root, "hidden-folder"));
-  SetFileAttributesA(joined(root, "hidden-folder").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  write_file(join_path(root, "hidden.txt"), "h");
+  SetFileAttributesA(join_path(root, "hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  write_file(join_path(root, "system.txt"), "s");
+  SetFileAttributesA(join_path(root, "system.txt").c_str(), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  make_folder(join_path(root, "hidden-folder"));
+  SetFileAttributesA(join_path(root, "hidden-folder").c_str(), FILE_ATTRIBUTE_HIDDEN);
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);
   Archive a = checked_archive(tmp / "out.zip");
   ASSERT_EQ(a.members.size(), 3u);
@@ -89,11 +89,11 @@ TEST(ZipWin32, BackslashesBecomeSlashesButNotInsideTwoByteCharacters) {
   // 0x81 0x5C is one character of code page 936 whose second byte is the
   // backslash byte.
   const std::string odd = "\x81\x5C";
-  make_folder(joined(root, odd));
-  write_file(joined(joined(root, odd), odd + ".txt"), "odd");
-  make_folder(joined(root, "sub"));
-  make_folder(joined(joined(root, "sub"), "deeper"));
-  write_file(joined(joined(joined(root, "sub"), "deeper"), "c.txt"), "c");
+  make_folder(join_path(root, odd));
+  write_file(join_path(join_path(root, odd), odd + ".txt"), "odd");
+  make_folder(join_path(root, "sub"));
+  make_folder(join_path(join_path(root, "sub"), "deeper"));
+  write_file(join_path(join_path(join_path(root, "sub"), "deeper"), "c.txt"), "c");
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);
   Archive a = checked_archive(tmp / "out.zip");
   std::vector<std::string> names = names_of(a);
@@ -102,7 +102,7 @@ TEST(ZipWin32, BackslashesBecomeSlashesButNotInsideTwoByteCharacters) {
                                        "sub/deeper/c.txt"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
-  ASSERT_EQ(zip_compress(joined(joined(root, odd), odd + ".txt"), tmp / "single.zip"), 1);
+  ASSERT_EQ(zip_compress(join_path(join_path(root, odd), odd + ".txt"), tmp / "single.zip"), 1);
   EXPECT_EQ(names_of(checked_archive(tmp / "single.zip")), std::vector<std::string>{odd + ".txt"});
 }
 
@@ -110,7 +110,7 @@ TEST(ZipWin32, NameOutsideTheCodePageFailsInsteadOfBeingLeftOut) {
   TempFolder tmp;
   const std::string root = tmp / "thai";
   make_folder(root);
-  write_file(joined(root, "a.txt"), "a");
+  write_file(join_path(root, "a.txt"), "a");
   // U+0E01 has no code page 936 form: the ANSI listing shows it as "?".
   std::wstring wide;
   for (char c : root) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));

@@ -23,7 +23,7 @@ std::string wine_path(const std::string& path) {
   const char* exe = std::getenv("TAMSEL_WINDOWS_ZIP");                                 \
   const char* wine_run = std::getenv("TAMSEL_WINE_RUN");                               \
   ASSERT_TRUE(exe && wine_run);                                                        \
-  if (access(exe, X_OK) != 0) GTEST_SKIP() << "the Windows build is not there yet: " << exe
+  ASSERT_EQ(access(exe, X_OK), 0) << "no Windows tool at " << exe << ": build the windows-x64 tree first"
 
 TEST(ZipWine, WindowsToolWritesArchivesTheReadersAccept) {
   REQUIRE_WINDOWS_TOOL();

@@ -1,7 +1,7 @@
 #pragma once
 // Test tables write paths the Windows way; on Linux the backslashes become
 // the Linux separator.
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel::test {
 

@@ -10,7 +10,7 @@
 #include "app/controls.h"
 #include "app/events.h"
 #include "app/main_window.h"
-#include "backup/clock.h"
+#include "base/clock.h"
 #include "backup/names.h"
 #include "backup/progress_window.h"
 #include "backup/run_backup.h"
@@ -63,7 +63,6 @@ LocalTime pinned_clock() { return LocalTime{2024, 1, 5, 9, 3, 7}; }
 
 // Paths are put together here without any rule of the product; a plain
 // separator also after a name whose last byte is 0x5C in code page 936.
-Text at(const Text& folder, const Text& name) { return folder + kSeparator + name; }
 
 Text list_of(const std::vector<Text>& paths) {
   Text list;
@@ -84,21 +83,21 @@ bool holds(const Text& path, const Text& part) {
 // A folder with one file and one folder tree to back up, and a custom folder.
 struct Items {
   test::TempFolder scratch;
-  Text docs = at(scratch.path(), "docs");
-  Text file = at(docs, "报告.txt");
-  Text folder = at(docs, "photos");
-  Text store = at(scratch.path(), "store");
+  Text docs = join_path(scratch.path(), "docs");
+  Text file = join_path(docs, "报告.txt");
+  Text folder = join_path(docs, "photos");
+  Text store = join_path(scratch.path(), "store");
 
   Items() {
     make_folder(docs);
     write_file(file, "report body");
     make_folder(folder);
-    write_file(at(folder, "a.jpg"), "jpeg bytes");
-    make_folder(at(folder, "sub"));
-    write_file(at(at(folder, "sub"), "b.txt"), "nested");
+    write_file(join_path(folder, "a.jpg"), "jpeg bytes");
+    make_folder(join_path(folder, "sub"));
+    write_file(join_path(join_path(folder, "sub"), "b.txt"), "nested");
     make_folder(store);
   }
-  Text base() const { return at(at(store, "allvorinbak"), ""); }
+  Text base() const { return join_path(join_path(store, "allvorinbak"), ""); }
 };
 
 class RunBackup : public ::testing::Test {
@@ -159,13 +158,13 @@ TEST_F(RunBackup, EveryRowOfTheDecisionTable) {
     controls_.set_caption(Control::标签4, kCredit);
     controls_.set_caption(Control::标签1, items.store);
     choose(row.location, row.compression);
-    ASSERT_FALSE(exists(at(items.store, "allvorinbak")));
+    ASSERT_FALSE(exists(join_path(items.store, "allvorinbak")));
 
     run_backup(row.folder ? items.folder : items.file);
 
-    Text folder = row.location == Location::Default ? at(items.docs, row.folder_name)
+    Text folder = row.location == Location::Default ? join_path(items.docs, row.folder_name)
                                                     : items.base() + row.folder_name;
-    Text target = at(folder, row.name);
+    Text target = join_path(folder, row.name);
     EXPECT_EQ(list_folder(folder), std::vector<Text>{row.name});
     EXPECT_EQ(opened_, std::vector<Text>{folder});
     EXPECT_EQ(status(), kSucceeded);
@@ -173,8 +172,8 @@ TEST_F(RunBackup, EveryRowOfTheDecisionTable) {
       EXPECT_TRUE(is_zip(target));
       EXPECT_TRUE(holds(target, row.folder ? "a.jpg" : "报告.txt"));
     } else if (row.folder) {
-      EXPECT_EQ(read_file(at(target, "a.jpg")), Text("jpeg bytes"));
-      EXPECT_EQ(read_file(at(at(target, "sub"), "b.txt")), Text("nested"));
+      EXPECT_EQ(read_file(join_path(target, "a.jpg")), Text("jpeg bytes"));
+      EXPECT_EQ(read_file(join_path(join_path(target, "sub"), "b.txt")), Text("nested"));
     } else {
       EXPECT_EQ(read_file(target), Text("report body"));
     }
@@ -198,9 +197,9 @@ TEST_F(RunBackup, AFailedItemDoesNotStopTheDropAndStaysReported) {
   for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
     for (const Case& c : cases) {
       Items items;
-      Text gone = at(items.docs, "gone.txt");
+      Text gone = join_path(items.docs, "gone.txt");
       const Text paths[] = {items.file, gone, items.folder};
-      const Text folders[] = {at(items.docs, "报告bak"), at(items.docs, "gonebak"), at(items.docs, "photosbak")};
+      const Text folders[] = {join_path(items.docs, "报告bak"), join_path(items.docs, "gonebak"), join_path(items.docs, "photosbak")};
       std::vector<Text> drop;
       std::vector<Text> expected;
       for (int i : c.order) {
@@ -265,7 +264,7 @@ TEST_F(RunBackup, DropListEdgeCases) {
   EXPECT_EQ(exists("bak"), bak_before);
 
   run_backup(items.file + "\r\n");  // a final line break gives no further item
-  EXPECT_EQ(opened_, std::vector<Text>{at(items.docs, "报告bak")});
+  EXPECT_EQ(opened_, std::vector<Text>{join_path(items.docs, "报告bak")});
   run_backup("\r\n" + items.folder + "\r\n\r\n" + items.file);
   EXPECT_EQ(opened_.size(), 3u);
   EXPECT_EQ(status(), kSucceeded);
@@ -273,23 +272,23 @@ TEST_F(RunBackup, DropListEdgeCases) {
 
 TEST_F(RunBackup, ExistingBackupsAreNeverReplaced) {
   Items items;
-  Text folder = at(items.docs, "报告bak");
+  Text folder = join_path(items.docs, "报告bak");
   make_folder(folder);
-  write_file(at(folder, "报告" + kTime + ".txt"), "older");
+  write_file(join_path(folder, "报告" + kTime + ".txt"), "older");
   run_backup(items.file);
   run_backup(items.file);
   EXPECT_EQ(list_folder(folder), (std::vector<Text>{"报告" + kTime + " (2).txt", "报告" + kTime + " (3).txt",
                                                     "报告" + kTime + ".txt"}));
-  EXPECT_EQ(read_file(at(folder, "报告" + kTime + ".txt")), Text("older"));
-  EXPECT_EQ(read_file(at(folder, "报告" + kTime + " (3).txt")), Text("report body"));
+  EXPECT_EQ(read_file(join_path(folder, "报告" + kTime + ".txt")), Text("older"));
+  EXPECT_EQ(read_file(join_path(folder, "报告" + kTime + " (3).txt")), Text("report body"));
 
   choose(Location::Default, Compression::Archive);
   run_backup(list_of({items.folder, items.folder}));
-  EXPECT_EQ(list_folder(at(items.docs, "photosbak")),
+  EXPECT_EQ(list_folder(join_path(items.docs, "photosbak")),
             (std::vector<Text>{"photos" + kTime + " (2).zip", "photos" + kTime + ".zip"}));
   choose(Location::Default, Compression::PlainCopy);
   run_backup(items.folder);
-  EXPECT_TRUE(is_dir(at(at(items.docs, "photosbak"), "photos" + kTime)));
+  EXPECT_TRUE(is_dir(join_path(join_path(items.docs, "photosbak"), "photos" + kTime)));
   EXPECT_EQ(status(), kSucceeded);
 }
 
@@ -318,11 +317,11 @@ TEST_F(RunBackup, TheItemAsDroppedIsBackedUpNotTheFileItsTrimmedNameNames) {
       choose(Location::Default, compression);
       run_backup(spaced);
       EXPECT_EQ(status(), kSucceeded);
-      const Text folder = at(items.docs, "报告bak");
+      const Text folder = join_path(items.docs, "报告bak");
       if (compression == Compression::PlainCopy) {
-        EXPECT_EQ(read_file(at(folder, "报告" + kTime + ".txt")), Text("the spaced one"));
+        EXPECT_EQ(read_file(join_path(folder, "报告" + kTime + ".txt")), Text("the spaced one"));
       } else {
-        EXPECT_TRUE(holds(at(folder, "报告" + kTime + ".zip"), "报告.txt" + c.tail));
+        EXPECT_TRUE(holds(join_path(folder, "报告" + kTime + ".zip"), "报告.txt" + c.tail));
       }
       // Without the file the trimmed name points to, the spaced one still goes.
       ASSERT_TRUE(test::remove_tree(items.file));
@@ -341,7 +340,7 @@ TEST_F(RunBackup, BackupsUnderANewCustomFolderSurviveAPowerCut) {
   test::FaultFs stick;
   REQUIRE_MOUNTED(stick);
   Items items;
-  const Text custom = at(stick.path(), "backups");
+  const Text custom = join_path(stick.path(), "backups");
   ASSERT_TRUE(make_folder(custom));
   ASSERT_TRUE(stick.command("commit"));
   controls_.set_caption(Control::标签1, custom);
@@ -352,9 +351,9 @@ TEST_F(RunBackup, BackupsUnderANewCustomFolderSurviveAPowerCut) {
   run_backup(items.folder);
   EXPECT_EQ(status(), kSucceeded);
   ASSERT_TRUE(stick.command("powercut"));
-  const Text base = at(custom, "allvorinbak");
-  EXPECT_EQ(read_file(at(at(base, "报告bak"), "报告" + kTime + ".txt")), Text("report body"));
-  EXPECT_TRUE(holds(at(at(base, "photosbak"), "photos" + kTime + ".zip"), "sub/b.txt"));
+  const Text base = join_path(custom, "allvorinbak");
+  EXPECT_EQ(read_file(join_path(join_path(base, "报告bak"), "报告" + kTime + ".txt")), Text("report body"));
+  EXPECT_TRUE(holds(join_path(join_path(base, "photosbak"), "photos" + kTime + ".zip"), "sub/b.txt"));
 }
 #endif
 
@@ -362,7 +361,7 @@ TEST_F(RunBackup, BackupsUnderANewCustomFolderSurviveAPowerCut) {
 // at it: nothing is written where the shorter path points, nothing opened.
 TEST_F(RunBackup, ACustomFolderHoldingANulIsNeverCutShort) {
   Items items;
-  const Text cut = at(items.scratch.path(), "cut");
+  const Text cut = join_path(items.scratch.path(), "cut");
   for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
     controls_.set_caption(Control::标签1, cut + Text(1, '\0') + "rest");
     choose(Location::Custom, compression);
@@ -377,15 +376,15 @@ TEST_F(RunBackup, ACustomFolderHoldingANulIsNeverCutShort) {
 
 TEST_F(RunBackup, SameNamesFromTwoFoldersInTheCustomLocationBothSurvive) {
   Items items;
-  Text other = at(items.scratch.path(), "other");
+  Text other = join_path(items.scratch.path(), "other");
   make_folder(other);
-  write_file(at(other, "报告.txt"), "a different report, longer than the first one");
+  write_file(join_path(other, "报告.txt"), "a different report, longer than the first one");
   controls_.set_caption(Control::标签1, items.store);
   choose(Location::Custom, Compression::Archive);
-  run_backup(list_of({items.file, at(other, "报告.txt")}));
+  run_backup(list_of({items.file, join_path(other, "报告.txt")}));
   Text folder = items.base() + "报告bak";
   ASSERT_EQ(list_folder(folder), (std::vector<Text>{"报告" + kTime + " (2).zip", "报告" + kTime + ".zip"}));
-  EXPECT_NE(read_file(at(folder, "报告" + kTime + ".zip")), read_file(at(folder, "报告" + kTime + " (2).zip")));
+  EXPECT_NE(read_file(join_path(folder, "报告" + kTime + ".zip")), read_file(join_path(folder, "报告" + kTime + " (2).zip")));
   EXPECT_EQ(status(), kSucceeded);
 }
 
@@ -396,10 +395,10 @@ TEST_F(RunBackup, LocationIsReadOncePerDropCompressionAndCustomFolderPerItem) {
     choose(Location::Custom, Compression::Archive);
   };
   run_backup(list_of({items.file, items.folder}));
-  EXPECT_TRUE(exists(at(at(items.docs, "报告bak"), "报告" + kTime + ".txt")));
-  EXPECT_TRUE(is_zip(at(at(items.docs, "photosbak"), "photos" + kTime + ".zip")));
+  EXPECT_TRUE(exists(join_path(join_path(items.docs, "报告bak"), "报告" + kTime + ".txt")));
+  EXPECT_TRUE(is_zip(join_path(join_path(items.docs, "photosbak"), "photos" + kTime + ".zip")));
 
-  Text second = at(items.scratch.path(), "second");
+  Text second = join_path(items.scratch.path(), "second");
   make_folder(second);
   controls_.set_caption(Control::标签1, items.store);
   after_open_ = [this, second](std::size_t n) {
@@ -409,7 +408,7 @@ TEST_F(RunBackup, LocationIsReadOncePerDropCompressionAndCustomFolderPerItem) {
   opened_.resize(2);  // the numbering above goes on
   run_backup(list_of({items.file, items.folder}));
   EXPECT_EQ(opened_[2], items.base() + "报告bak");
-  EXPECT_EQ(opened_[3], at(at(second, "allvorinbak"), "") + "photosbak");
+  EXPECT_EQ(opened_[3], join_path(join_path(second, "allvorinbak"), "") + "photosbak");
   EXPECT_EQ(status(), kSucceeded);
 }
 
@@ -417,20 +416,20 @@ TEST_F(RunBackup, CustomBaseIsMadeBeforeTheBackupFolder) {
   Items items;
   controls_.set_caption(Control::标签1, items.store);
   choose(Location::Custom, Compression::PlainCopy);
-  ASSERT_FALSE(exists(at(items.store, "allvorinbak")));
+  ASSERT_FALSE(exists(join_path(items.store, "allvorinbak")));
   run_backup(items.file);
   EXPECT_EQ(status(), kSucceeded);
-  EXPECT_EQ(list_folder(at(items.store, "allvorinbak")), std::vector<Text>{"报告bak"});
+  EXPECT_EQ(list_folder(join_path(items.store, "allvorinbak")), std::vector<Text>{"报告bak"});
 
   // A custom folder that is gone: no folder can be made and the archive
   // cannot be written (the Windows shell's copy would make the folders itself).
-  Text missing = at(items.scratch.path(), "missing");
+  Text missing = join_path(items.scratch.path(), "missing");
   controls_.set_caption(Control::标签1, missing);
   choose(Location::Custom, Compression::Archive);
   run_backup(items.folder);
   EXPECT_EQ(status(), kFailed);
   EXPECT_FALSE(exists(missing));
-  EXPECT_EQ(opened_.back(), at(at(missing, "allvorinbak"), "") + "photosbak");
+  EXPECT_EQ(opened_.back(), join_path(join_path(missing, "allvorinbak"), "") + "photosbak");
 }
 
 TEST_F(RunBackup, DriveAndFileSystemRootsAreRefused) {
@@ -476,7 +475,7 @@ TEST_F(RunBackup, AttachedToTheDropEvent) {
   attach_backup_handler();
   main_window_events().dropped({items.file});
   EXPECT_EQ(status(), kSucceeded);
-  EXPECT_EQ(opened_, std::vector<Text>{at(items.docs, "报告bak")});
+  EXPECT_EQ(opened_, std::vector<Text>{join_path(items.docs, "报告bak")});
 }
 
 // What the archive progress window shows, read from the real window.
@@ -576,7 +575,7 @@ TEST(ProgressWindow, ShowsTitleNameAndPercentageAndCloses) {
 
 TEST_F(RunBackup, FolderArchiveShowsItsProgressWhileItIsWritten) {
   Items items;
-  for (int i = 0; i < 40; ++i) write_file(at(items.folder, std::to_string(i) + ".txt"), Text(1000, 'x'));
+  for (int i = 0; i < 40; ++i) write_file(join_path(items.folder, std::to_string(i) + ".txt"), Text(1000, 'x'));
   choose(Location::Default, Compression::Archive);
   ShownProgress during;
   when_messages_flow([&during] { during = shown_progress(); });
@@ -592,19 +591,19 @@ TEST_F(RunBackup, FolderArchiveShowsItsProgressWhileItIsWritten) {
 // folder in the same second): neither backup replaces the other.
 TEST_F(RunBackup, ANameTakenWhileTheBackupIsWrittenGivesTheNextName) {
   Items items;
-  for (int i = 0; i < 40; ++i) write_file(at(items.folder, std::to_string(i) + ".txt"), Text(1000, 'x'));
+  for (int i = 0; i < 40; ++i) write_file(join_path(items.folder, std::to_string(i) + ".txt"), Text(1000, 'x'));
   controls_.set_caption(Control::标签1, items.store);
   choose(Location::Custom, Compression::Archive);
   const Text folder = items.base() + "photosbak";
   const Text name = "photos" + kTime + ".zip";
   bool planted = false;
-  when_messages_flow([&] { planted = write_file(at(folder, name), "the other program's backup"); });
+  when_messages_flow([&] { planted = write_file(join_path(folder, name), "the other program's backup"); });
   run_backup(items.folder);
   ASSERT_TRUE(planted);
   EXPECT_EQ(status(), kSucceeded);
   EXPECT_EQ(list_folder(folder), (std::vector<Text>{"photos" + kTime + " (2).zip", name}));
-  EXPECT_EQ(read_file(at(folder, name)), Text("the other program's backup"));
-  EXPECT_TRUE(is_zip(at(folder, "photos" + kTime + " (2).zip")));
+  EXPECT_EQ(read_file(join_path(folder, name)), Text("the other program's backup"));
+  EXPECT_TRUE(is_zip(join_path(folder, "photos" + kTime + " (2).zip")));
 }
 
 // A drop of real files on the real MainWindow, with the choices set in its
@@ -665,8 +664,8 @@ TEST(RunThroughTheMainWindow, DropBacksUpEveryItem) {
     EXPECT_EQ(caption(Control::标签4), kSucceeded);
   }
   EXPECT_EQ(opened, (std::vector<Text>{items.base() + "报告bak", items.base() + "photosbak"}));
-  EXPECT_TRUE(is_zip(at(items.base() + "报告bak", "报告" + kTime + ".zip")));
-  EXPECT_TRUE(is_zip(at(items.base() + "photosbak", "photos" + kTime + ".zip")));
+  EXPECT_TRUE(is_zip(join_path(items.base() + "报告bak", "报告" + kTime + ".zip")));
+  EXPECT_TRUE(is_zip(join_path(items.base() + "photosbak", "photos" + kTime + ".zip")));
   main_window_events() = MainWindowEvents{};
   set_clock_source(previous);
   set_open_hook(nullptr);
@@ -677,7 +676,7 @@ TEST(RunThroughTheMainWindow, DropBacksUpEveryItem) {
 // A Linux name may hold CR LF: the drop hands the run that path whole.
 TEST(RunThroughTheMainWindow, ANameHoldingALineBreakIsBackedUpWhole) {
   Items items;
-  const Text odd = at(items.docs, "x\r\n报告.txt");
+  const Text odd = join_path(items.docs, "x\r\n报告.txt");
   ASSERT_TRUE(write_file(odd, "a line break in the name"));
   ClockSource previous = set_clock_source(pinned_clock);
   set_open_hook([](const Text&) {});
@@ -691,7 +690,7 @@ TEST(RunThroughTheMainWindow, ANameHoldingALineBreakIsBackedUpWhole) {
     drop_on_main_window({odd});
     EXPECT_EQ(caption(Control::标签4), kSucceeded);
   }
-  EXPECT_EQ(read_file(at(at(items.docs, "x\r\n报告bak"), "x\r\n报告" + kTime + ".txt")),
+  EXPECT_EQ(read_file(join_path(join_path(items.docs, "x\r\n报告bak"), "x\r\n报告" + kTime + ".txt")),
             Text("a line break in the name"));
   EXPECT_EQ(list_folder(items.docs), (std::vector<Text>{"photos", "x\r\n报告.txt", "x\r\n报告bak", "报告.txt"}));
   main_window_events() = MainWindowEvents{};

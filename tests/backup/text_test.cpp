@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 namespace {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Drops real files on the running program, from another X program, and
 # checks the backups on disk: the Linux program, then the Windows program
-# under Wine when its build is there. Usage: drop_e2e.sh LINUX_BIN [WINDOWS_BIN]
+# under Wine. Usage: drop_e2e.sh LINUX_BIN WINDOWS_BIN
 set -uo pipefail
 linux_bin=$1
-windows_bin=${2:-}
+windows_bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$(cd "$here/../../scripts" && pwd)
 failures=0
@@ -218,7 +218,9 @@ else
 fi
 
 # --- Windows, under Wine ---------------------------------------------------
-if [[ -n $windows_bin && -f $windows_bin/tamsel.exe ]]; then
+if [[ ! -f $windows_bin/tamsel.exe ]]; then
+  fail "no Windows program at $windows_bin/tamsel.exe: build the windows-x64 tree first"
+else
   root=$tmp/wine
   make_fixture "$root"
   # The Windows program keeps set.ini beside itself: start without one and

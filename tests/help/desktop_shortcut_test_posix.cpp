@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 #include "help/help_actions.h"
 #include "support/fs.h"
 

@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 #include "help/help_actions.h"
 #include "help/help_window.h"
 #include "shell/shell.h"

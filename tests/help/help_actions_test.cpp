@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/events.h"
-#include "backup/clock.h"
+#include "base/clock.h"
 #include "help/help_actions.h"
 #include "help/help_window.h"
 #include "shell/shell.h"

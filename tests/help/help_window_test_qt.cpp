@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-#include "backup/clock.h"
+#include "base/clock.h"
 #include "help/help_actions.h"
 #include "help/help_window.h"
 #include "shell/shell.h"

@@ -7,7 +7,7 @@
 
 #include "app/controls.h"
 #include "app/events.h"
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 #include "backup/names.h"
 #include "settings/settings_file.h"
 #include "settings/settings_handlers.h"
@@ -31,7 +31,7 @@ namespace {
 
 using test::exists;
 using test::is_dir;
-using test::join;
+using tamsel::join_path;
 using test::list_folder;
 using test::make_folder;
 using test::read_file;
@@ -182,7 +182,7 @@ TEST_F(Settings, ChosenFolderIsShownStoredAndGetsItsBase) {
 
   EXPECT_EQ(titles_, std::vector<Text>{"自定义备份目录："});
   EXPECT_EQ(controls_.caption(Control::标签1), picked_);
-  // Not join(): the last byte of 淺 in code page 936 is 0x5C, a backslash byte.
+  // Not join_path(): the last byte of 淺 in code page 936 is 0x5C, a backslash byte.
   EXPECT_TRUE(is_dir(picked_ + kSeparator + "allvorinbak"));
   EXPECT_EQ(read_ini_text(settings_path(), "dir", "Route", ""), picked_);
   EXPECT_EQ(read_ini_text(settings_path(), "dir", "Choice", "unset"), "unset");
@@ -211,10 +211,10 @@ TEST_F(Settings, PressOnTheLabelMakesTheBaseAndOpensIt) {
   attach_settings_handlers();
   main_window_events().label1_pressed();
   EXPECT_EQ(opened_, std::vector<Text>{custom_base(store)});
-  EXPECT_TRUE(is_dir(join(store, "allvorinbak")));
+  EXPECT_TRUE(is_dir(join_path(store, "allvorinbak")));
 
   // Only the last level is made; the base is opened all the same.
-  Text deeper = join(scratch_ / "missing", "deeper");
+  Text deeper = join_path(scratch_ / "missing", "deeper");
   controls_.set_caption(Control::标签1, deeper);
   open_custom_folder();
   EXPECT_EQ(opened_.back(), custom_base(deeper));

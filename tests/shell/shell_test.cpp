@@ -8,7 +8,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "shell/com_ptr_win32.h"
+#include "base/handles_win32.h"
 #else
 #include <dirent.h>
 #include <signal.h>
@@ -164,11 +164,11 @@ class Shortcut : public ::testing::Test {
 
   // Reads a link back through the shell and gives its target.
   static Text target_of(const Text& link) {
-    ComPtr<IShellLinkA> shell_link;
+    com_ptr<IShellLinkA> shell_link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                 shell_link.put_void())))
       return "no shell link";
-    ComPtr<IPersistFile> file;
+    com_ptr<IPersistFile> file;
     if (FAILED(shell_link->QueryInterface(IID_IPersistFile, file.put_void()))) return "no persist";
     wchar_t wide[MAX_PATH];
     MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);

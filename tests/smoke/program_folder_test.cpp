@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 #include "support/fs.h"
 
 #ifdef _WIN32

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel::test {
 
@@ -23,7 +23,6 @@ class TempFolder {
   Text path_;
 };
 
-Text join(const Text& folder, const Text& name);
 bool write_file(const Text& path, const Text& bytes);
 std::optional<Text> read_file(const Text& path);
 bool make_folder(const Text& path);  // one level

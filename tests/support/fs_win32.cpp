@@ -58,7 +58,7 @@ bool is_dir(const Text& path) {
 std::vector<Text> list_folder(const Text& path) {
   std::vector<Text> names;
   WIN32_FIND_DATAA data;
-  HANDLE h = FindFirstFileA(join(path, "*").c_str(), &data);
+  HANDLE h = FindFirstFileA(join_path(path, "*").c_str(), &data);
   if (h == INVALID_HANDLE_VALUE) return names;
   do {
     Text name = data.cFileName;
@@ -74,7 +74,7 @@ bool remove_tree(const Text& path) {
   if (a == INVALID_FILE_ATTRIBUTES) return false;
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL | (a & FILE_ATTRIBUTE_DIRECTORY));
   if (a & FILE_ATTRIBUTE_DIRECTORY) {
-    for (const Text& name : list_folder(path)) remove_tree(join(path, name));
+    for (const Text& name : list_folder(path)) remove_tree(join_path(path, name));
     return RemoveDirectoryA(path.c_str()) != FALSE;
   }
   return DeleteFileA(path.c_str()) != FALSE;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel::test {
 

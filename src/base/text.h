@@ -32,6 +32,10 @@ bool ends_in_separator(const Text& text);
 // for a shorter path, another file; such a path names nothing here.
 bool is_usable_path(const Text& path);
 
+// The path of name inside folder: one separator between them, none added
+// when folder ends in one; an empty side gives the other.
+Text join_path(const Text& folder, const Text& name);
+
 int last_position(const Text& text, const Text& pattern);
 Text take_middle(const Text& text, int start, int count);
 Text take_right(const Text& text, int count);

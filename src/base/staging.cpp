@@ -1,4 +1,4 @@
-#include "backup/staging.h"
+#include "base/staging.h"
 
 #include <string>
 

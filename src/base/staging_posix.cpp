@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "backup/staging.h"
+#include "base/staging.h"
 
 namespace tamsel {
 

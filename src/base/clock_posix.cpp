@@ -1,6 +1,6 @@
 #include <ctime>
 
-#include "backup/clock.h"
+#include "base/clock.h"
 
 namespace tamsel {
 

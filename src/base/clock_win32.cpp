@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "backup/clock.h"
+#include "base/clock.h"
 
 namespace tamsel {
 

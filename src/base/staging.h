@@ -6,7 +6,7 @@
 // backup's name (another program's backup, a planted link) is overwritten.
 #include <functional>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

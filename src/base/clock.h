@@ -1,16 +1,8 @@
 #pragma once
 // The local wall clock, read once per use. Tests replace the source to pin it.
+#include "base/local_time.h"
 
 namespace tamsel {
-
-struct LocalTime {
-  int year = 1970;
-  int month = 1;   // 1..12
-  int day = 1;     // 1..31
-  int hour = 0;    // 0..23
-  int minute = 0;
-  int second = 0;  // 0..59
-};
 
 using ClockSource = LocalTime (*)();
 

@@ -1,6 +1,6 @@
 // Characters of UTF-8 text: one well-formed sequence each; a byte that does
 // not begin one counts as a character of its own.
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

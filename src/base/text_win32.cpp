@@ -2,7 +2,7 @@
 // it, takes the byte after it into the same character.
 #include <windows.h>
 
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 

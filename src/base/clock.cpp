@@ -1,4 +1,4 @@
-#include "backup/clock.h"
+#include "base/clock.h"
 
 namespace tamsel {
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 
 namespace tamsel {
 

@@ -1,7 +1,7 @@
 // Publishing and removing backups with the ANSI file functions.
 #include <windows.h>
 
-#include "backup/staging.h"
+#include "base/staging.h"
 
 namespace tamsel {
 

@@ -1,6 +1,6 @@
 // The four text operations the path rules are built from. Scans step over
 // multi-byte characters whole, so a separator is never found inside one.
-#include "backup/text.h"
+#include "base/text.h"
 
 namespace tamsel {
 
@@ -21,6 +21,13 @@ bool ends_in_separator(const Text& text) {
 }
 
 bool is_usable_path(const Text& path) { return !path.empty() && path.find('\0') == Text::npos; }
+
+Text join_path(const Text& folder, const Text& name) {
+  if (name.empty()) return folder;
+  if (folder.empty()) return name;
+  if (ends_in_separator(folder)) return folder + name;
+  return folder + kSeparator + name;
+}
 
 int last_position(const Text& text, const Text& pattern) {
   if (pattern.empty()) return -1;

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 
 namespace tamsel {
 
