@@ -39,10 +39,19 @@ const ControlEntry& control_entry(Control id);
 // The other radio button of the same group box.
 Control radio_partner(Control radio);
 
-// Where the outer frame goes: centred on a screen, integer division.
 struct Point {
   int x, y;
 };
+// A screen's area (or its work area) in screen coordinates.
+struct Area {
+  int x, y, width, height;
+};
+
+// Where a window of the given outer size goes to stand centred in the area,
+// integer division: every window of the program is placed this way.
+Point centred_in(const Area& area, int width, int height);
+
+// Where the MainWindow's outer frame goes on a screen of that size.
 Point centred_origin(int screen_width, int screen_height);
 
 }  // namespace tamsel

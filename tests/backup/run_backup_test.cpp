@@ -61,9 +61,6 @@ const Text kFullWidthSpace = "\xE3\x80\x80";
 
 LocalTime pinned_clock() { return LocalTime{2024, 1, 5, 9, 3, 7}; }
 
-// Paths are put together here without any rule of the product; a plain
-// separator also after a name whose last byte is 0x5C in code page 936.
-
 Text list_of(const std::vector<Text>& paths) {
   Text list;
   for (const Text& p : paths) list += p + "\r\n";
@@ -97,7 +94,7 @@ struct Items {
     write_file(join_path(join_path(folder, "sub"), "b.txt"), "nested");
     make_folder(store);
   }
-  Text base() const { return join_path(join_path(store, "allvorinbak"), ""); }
+  Text base() const { return join_path(store, "allvorinbak") + kSeparator; }
 };
 
 class RunBackup : public ::testing::Test {
@@ -408,7 +405,7 @@ TEST_F(RunBackup, LocationIsReadOncePerDropCompressionAndCustomFolderPerItem) {
   opened_.resize(2);  // the numbering above goes on
   run_backup(list_of({items.file, items.folder}));
   EXPECT_EQ(opened_[2], items.base() + "报告bak");
-  EXPECT_EQ(opened_[3], join_path(join_path(second, "allvorinbak"), "") + "photosbak");
+  EXPECT_EQ(opened_[3], join_path(join_path(second, "allvorinbak"), "photosbak"));
   EXPECT_EQ(status(), kSucceeded);
 }
 
@@ -429,7 +426,7 @@ TEST_F(RunBackup, CustomBaseIsMadeBeforeTheBackupFolder) {
   run_backup(items.folder);
   EXPECT_EQ(status(), kFailed);
   EXPECT_FALSE(exists(missing));
-  EXPECT_EQ(opened_.back(), join_path(join_path(missing, "allvorinbak"), "") + "photosbak");
+  EXPECT_EQ(opened_.back(), join_path(join_path(missing, "allvorinbak"), "photosbak"));
 }
 
 TEST_F(RunBackup, DriveAndFileSystemRootsAreRefused) {
