@@ -2,11 +2,8 @@
 
 #include <string>
 
-#include "app/controls.h"
-#include "app/events.h"
 #include "archive/zip_compress.h"
 #include "backup/names.h"
-#include "backup/progress_window.h"
 #include "base/staging.h"
 #include "shell/shell.h"
 
@@ -20,29 +17,42 @@ const char kFailed[] = "备份：失败！";
 // More backups of one item within one second than this are not expected.
 constexpr int kMaxNumberedTargets = 9999;
 
-// Writes the backup of source into the new path staged.
-bool write_backup(const Text& source, bool item_is_folder, Compression compression, const Text& staged) {
-  if (compression == Compression::PlainCopy) return copy_to_new(staged, source);
-  if (!item_is_folder) return write_archive(source, staged) == 1;
+// The archive's percentage as a progress state: hundredths of the entries.
+ProgressState archive_state(int percent) {
+  ProgressState state;
+  state.done.items = static_cast<std::uint64_t>(percent < 0 ? 0 : percent);
+  state.total.items = 100;
+  return state;
+}
+
+// Writes the backup of source into the new path staged. A plain copy and the
+// archive of a folder show their progress while they are written.
+bool write_backup(const Text& source, bool item_is_folder, Compression compression, const Text& staged,
+                  BackupRunHost& host) {
   Text name_source = source;
-  ProgressWindow progress(item_name(name_source));
+  if (compression == Compression::PlainCopy) {
+    std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Copy, item_name(name_source));
+    return copy_to_new(staged, source, progress.get());
+  }
+  if (!item_is_folder) return write_archive(source, staged) == 1;
+  std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Archive, item_name(name_source));
+  if (!progress) return write_archive(source, staged) == 1;
   return write_archive(source, staged, [&progress](int percent) {
-           progress.show_percent(percent);
-           return 1;
+           return progress->update(archive_state(percent)) ? 1 : 0;
          }) == 1;
 }
 
 // One item of the drop; true when its backup was written. The item as
 // dropped is what is copied or archived: the name rules trim a copy of it,
 // and a trimmed path may name another file or none.
-bool back_up_item(const Text& dropped, Location location) {
+bool back_up_item(const Text& dropped, Location location, BackupRunHost& host) {
   Text item = dropped;
-  const Compression compression = selected(Control::单选框1) ? Compression::PlainCopy : Compression::Archive;
+  const Compression compression = host.compression();
   if (is_root_path(item)) return false;
   const bool item_is_folder = is_folder(item);
   Text base;
   if (location == Location::Custom) {
-    base = custom_base(caption(Control::标签1));
+    base = custom_base(host.custom_folder());
     ensure_folder(base);
   }
   const Text folder = backup_folder(item, item_is_folder, location, base);
@@ -57,7 +67,7 @@ bool back_up_item(const Text& dropped, Location location) {
     return folder + kSeparator + backup_name(item, item_is_folder, compression, stamp);
   };
   StagedBackup staged(target(1));
-  const bool written = !staged.path().empty() && write_backup(dropped, item_is_folder, compression, staged.path()) &&
+  const bool written = !staged.path().empty() && write_backup(dropped, item_is_folder, compression, staged.path(), host) &&
                        !staged.publish(target).empty();
   shell_open(folder);
   return written;
@@ -99,23 +109,19 @@ bool is_root_path(const Text& path) {
   return false;
 }
 
-void run_backup(const std::vector<Text>& items) {
-  const Location location = selected(Control::单选框3) ? Location::Default : Location::Custom;
+void run_backup(const std::vector<Text>& items, BackupRunHost& host) {
+  const Location location = host.location();
   bool any_failed = false;
   for (const Text& item : items) {
     if (trim_spaces(item).empty()) continue;  // nothing was dropped there
-    const bool written = back_up_item(item, location);
+    const bool written = back_up_item(item, location, host);
     any_failed = any_failed || !written;
-    set_caption(Control::标签4, written ? kSucceeded : kFailed);
+    host.show_status(written ? kSucceeded : kFailed);
   }
   // A later success does not hide an earlier failure of the same drop.
-  if (any_failed) set_caption(Control::标签4, kFailed);
+  if (any_failed) host.show_status(kFailed);
 }
 
-void run_backup(const Text& drop_list) { run_backup(split_drop_list(drop_list)); }
-
-void attach_backup_handler() {
-  main_window_events().dropped = [](const std::vector<Text>& paths) { run_backup(paths); };
-}
+void run_backup(const Text& drop_list, BackupRunHost& host) { run_backup(split_drop_list(drop_list), host); }
 
 }  // namespace tamsel

@@ -1,12 +1,33 @@
 #pragma once
-// The handler of a drop on the MainWindow: every dropped item is backed up as
-// a dated plain copy or ZIP archive, as the radio buttons say, its backup
-// folder is opened and the StatusLine reports how it went.
+// The backup run of a drop: every dropped item is backed up as a dated plain
+// copy or ZIP archive, its backup folder is opened and the StatusLine reports
+// how it went. What the run needs from the user interface it asks of a host,
+// which the front end provides; the run knows no windows itself.
+#include <memory>
 #include <vector>
 
+#include "backup/names.h"
+#include "base/progress.h"
 #include "base/text.h"
 
 namespace tamsel {
+
+// What a run asks of the user interface, each time at the moment it needs
+// the answer: nothing is kept from one question to the next.
+class BackupRunHost {
+ public:
+  virtual ~BackupRunHost() = default;
+  // The choices, as the user has them now.
+  virtual Location location() const = 0;
+  virtual Compression compression() const = 0;
+  // The custom folder as chosen (the caption of 标签1).
+  virtual Text custom_folder() const = 0;
+  // Shows the StatusLine text of an outcome.
+  virtual void show_status(const Text& line) = 0;
+  // The progress window of one item's copy or archive, open until it is
+  // destroyed; null where nothing is shown.
+  virtual std::unique_ptr<Progress> open_progress(ProgressKind kind, const Text& item_name) = 0;
+};
 
 // The items of a DropList: cut at every CR LF, with no item for an empty rest
 // behind the last one. Two adjacent CR LF give an empty item.
@@ -16,13 +37,13 @@ std::vector<Text> split_drop_list(const Text& drop_list);
 // \\server\share, /), which are never backed up.
 bool is_root_path(const Text& path);
 
-// Backs up every item in order. The StatusLine tells each item's outcome as
-// it ends, and at the end "备份：失败！" when any item of the drop failed.
-void run_backup(const std::vector<Text>& items);
+// Backs up every item in order. The location is asked once for the drop, the
+// compression and the custom folder for each item. The host's StatusLine
+// shows each item's outcome ("备份：成功！" or "备份：失败！") as it ends, and
+// at the end "备份：失败！" when any item of the drop failed. A plain copy
+// shows a copy progress, a folder's archive an archive progress.
+void run_backup(const std::vector<Text>& items, BackupRunHost& host);
 // The same for a DropList text.
-void run_backup(const Text& drop_list);
-
-// Attaches run_backup to the MainWindow's drop event.
-void attach_backup_handler();
+void run_backup(const Text& drop_list, BackupRunHost& host);
 
 }  // namespace tamsel

@@ -5,13 +5,13 @@
 
 namespace tamsel {
 
-bool shell_copy(const Text& target_path, const Text& source) {
+bool shell_copy(const Text& target_path, const Text& source, Progress* progress) {
   // A trailing separator is accepted; the target is the path without it.
   Text target = target_path;
   while (target.size() > 1 && ends_in_separator(target)) target.pop_back();
   if (!is_usable_path(source) || !is_usable_path(target) || entry_exists(target)) return false;
   StagedBackup staged(target);
-  if (staged.path().empty() || !copy_to_new(staged.path(), source)) return false;
+  if (staged.path().empty() || !copy_to_new(staged.path(), source, progress)) return false;
   return !staged.publish(target).empty();
 }
 

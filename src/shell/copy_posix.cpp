@@ -1,7 +1,8 @@
 // The copy behind shell_copy on Linux: the source is listed first (so a
 // target inside the source is never copied into itself), then every entry is
 // created below the new target and the whole copy is put on stable storage.
-// Whatever was created is removed again when the copy fails.
+// Whatever was created is removed again when the copy fails. The copy reports
+// its state to the caller's progress, which may stop it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -12,11 +13,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <vector>
 
 #include "base/handles_posix.h"
-#include "shell/copy_progress.h"
 #include "shell/shell.h"
 
 namespace tamsel {
@@ -87,7 +86,7 @@ bool flush_descriptor(int fd) { return fsync(fd) == 0; }
 
 class TreeCopy {
  public:
-  TreeCopy(const Text& target, const Text& source, CopyProgress* progress)
+  TreeCopy(const Text& target, const Text& source, Progress* progress)
       : target_(without_trailing_separators(target)),
         source_(without_trailing_separators(source)),
         shown_name_(last_name(source_)),
@@ -305,25 +304,24 @@ class TreeCopy {
   const Text target_;
   const Text source_;
   const Text shown_name_;
-  CopyProgress* const progress_;
+  Progress* const progress_;
   std::vector<Entry> entries_;
   std::vector<Created> created_;
   std::vector<char> buffer_;
-  CopyState state_;
+  ProgressState state_;
   bool flush_each_ = true;  // fsync() every entry, or syncfs() once at the root
 };
 
 }  // namespace
 
-bool copy_with_progress(const Text& target, const Text& source, CopyProgress* progress) {
+// Copies the file, folder tree, link or other node at source to the new path
+// target, with contents, modification times and permission bits, and puts the
+// copy on stable storage. Never replaces anything: false when target exists.
+// Inside a folder, links are copied as links and never followed.
+bool copy_to_new(const Text& target, const Text& source, Progress* progress) {
+  if (source.empty()) return false;
   TreeCopy copy(target, source, progress);
   return copy.run();
-}
-
-bool copy_to_new(const Text& target, const Text& source) {
-  if (source.empty()) return false;
-  std::unique_ptr<CopyProgress> progress = make_copy_progress();
-  return copy_with_progress(target, source, progress.get());
 }
 
 }  // namespace tamsel

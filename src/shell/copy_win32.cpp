@@ -71,7 +71,8 @@ bool copy_is_whole(const Text& copy, const Text& source) {
 
 }  // namespace
 
-bool copy_to_new(const Text& target, const Text& source) {
+// The shell shows its own progress dialog: progress is unused here.
+bool copy_to_new(const Text& target, const Text& source, Progress* /*progress*/) {
   // A NUL inside a path would turn it into a list of several; an empty
   // target would make the shell copy into the working folder.
   if (!is_usable_path(source) || !is_usable_path(target)) return false;

@@ -3,6 +3,7 @@
 // opening, copying, the folder picker, the desktop folder and shortcuts.
 #include <functional>
 
+#include "base/progress.h"
 #include "base/text.h"
 
 namespace tamsel {
@@ -10,14 +11,16 @@ namespace tamsel {
 bool is_folder(const Text& path);
 bool create_folder(const Text& path);
 void shell_open(const Text& target);
-// Copies the file or folder tree at source to the path target, with the
-// platform's progress; true when the whole copy is at target. It is written
-// under a temporary name and takes the target's name only when complete;
-// nothing at target is ever replaced, and a failed copy leaves nothing.
-bool shell_copy(const Text& target, const Text& source);
+// Copies the file or folder tree at source to the path target; true when the
+// whole copy is at target. It is written under a temporary name and takes the
+// target's name only when complete; nothing at target is ever replaced, and a
+// failed copy leaves nothing. On Linux the copy reports to progress when one
+// is given, and stops (and fails) when progress answers false; on Windows the
+// shell shows its own progress dialog and progress is unused.
+bool shell_copy(const Text& target, const Text& source, Progress* progress = nullptr);
 // The copy itself: to the new path target, which nothing may hold yet. What
-// it made is removed again when it fails.
-bool copy_to_new(const Text& target, const Text& source);
+// it made is removed again when it fails. Progress as for shell_copy.
+bool copy_to_new(const Text& target, const Text& source, Progress* progress = nullptr);
 Text choose_folder(const Text& title);
 Text desktop_path();
 bool create_shortcut(const Text& link, const Text& target);

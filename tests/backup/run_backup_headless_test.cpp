@@ -1,8 +1,11 @@
-// The run without any user interface, as a program without windows would call it.
+// The run without any user interface, as a program without windows would call
+// it: the front end's progress windows are not there without a QApplication.
 #include <gtest/gtest.h>
 
-#include "app/controls.h"
-#include "backup/progress_window.h"
+#include <memory>
+#include <vector>
+
+#include "app/progress_window.h"
 #include "backup/run_backup.h"
 #include "shell/shell.h"
 #include "support/fs.h"
@@ -10,25 +13,41 @@
 namespace tamsel {
 namespace {
 
+// Archives beside the item; asks the front end for its progress windows.
+class HeadlessHost final : public BackupRunHost {
+ public:
+  Location location() const override { return Location::Default; }
+  Compression compression() const override { return Compression::Archive; }
+  Text custom_folder() const override { return Text(); }
+  void show_status(const Text& line) override { status = line; }
+  std::unique_ptr<Progress> open_progress(ProgressKind kind, const Text& item_name) override {
+    std::unique_ptr<Progress> window = open_progress_window(kind, item_name);
+    EXPECT_EQ(window, nullptr);
+    ++asked;
+    return window;
+  }
+  Text status;
+  int asked = 0;
+};
+
 TEST(HeadlessRun, FolderArchiveWithoutApplicationObject) {
   test::TempFolder scratch;
   Text folder = scratch.path() + "/photos";
   ASSERT_TRUE(test::make_folder(folder));
   ASSERT_TRUE(test::write_file(folder + "/a.jpg", "jpeg"));
-  MemoryControls controls;
-  controls.set_selected(Control::单选框3, true);  // default location; 单选框1 clear: archives
-  set_control_host(&controls);
+  HeadlessHost host;
   std::vector<Text> opened;
   set_open_hook([&opened](const Text& target) { opened.push_back(target); });
 
-  { ProgressWindow nothing_to_show("photos"); nothing_to_show.show_percent(50); }
-  run_backup(folder);
+  EXPECT_EQ(open_progress_window(ProgressKind::Archive, "photos"), nullptr);
+  EXPECT_EQ(open_progress_window(ProgressKind::Copy, "photos"), nullptr);
+  run_backup(folder, host);
 
-  EXPECT_EQ(controls.caption(Control::标签4), "备份：成功！");
+  EXPECT_EQ(host.asked, 1);
+  EXPECT_EQ(host.status, "备份：成功！");
   EXPECT_EQ(opened, std::vector<Text>{scratch.path() + "/photosbak"});
   EXPECT_EQ(test::list_folder(scratch.path() + "/photosbak").size(), 1u);
   set_open_hook(nullptr);
-  set_control_host(nullptr);
 }
 
 }  // namespace

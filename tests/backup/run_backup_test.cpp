@@ -1,18 +1,21 @@
 // The backup run end to end: real items in temporary folders, the real copy,
-// archive writer and folder services; only the file manager that would open
-// each backup folder is replaced by a recorder.
+// archive writer, folder services and progress windows; only the file manager
+// that would open each backup folder is replaced by a recorder. The run's
+// host is a small one over in-memory controls, and the front end's own
+// (src/app/wiring.cpp) where the drop comes through the drop event.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/controls.h"
 #include "app/events.h"
 #include "app/main_window.h"
+#include "app/progress_window.h"
 #include "base/clock.h"
 #include "backup/names.h"
-#include "backup/progress_window.h"
 #include "backup/run_backup.h"
 #include "shell/shell.h"
 #include "support/fs.h"
@@ -97,6 +100,48 @@ struct Items {
   Text base() const { return join_path(store, "allvorinbak") + kSeparator; }
 };
 
+// The host of the runs below: the choices from the controls at the moment
+// they are asked, the StatusLine in 标签4, the front end's progress windows.
+// It also notes every progress window the run asks for.
+class ControlsHost final : public BackupRunHost {
+ public:
+  Location location() const override { return selected(Control::单选框3) ? Location::Default : Location::Custom; }
+  Compression compression() const override {
+    return selected(Control::单选框1) ? Compression::PlainCopy : Compression::Archive;
+  }
+  Text custom_folder() const override { return caption(Control::标签1); }
+  void show_status(const Text& line) override { set_caption(Control::标签4, line); }
+  std::unique_ptr<Progress> open_progress(ProgressKind kind, const Text& item_name) override {
+    opened_progress.push_back({kind, item_name});
+    return open_progress_window(kind, item_name);
+  }
+
+  struct Opened {
+    ProgressKind kind;
+    Text item_name;
+    bool operator==(const Opened&) const = default;
+  };
+  std::vector<Opened> opened_progress;
+};
+
+// Attaches the front end's own drop handler (src/app/wiring.cpp, with its
+// host over the MainWindow's controls) and none of the other handlers that
+// attach_handlers brings: the settings would read the user's set.ini.
+void attach_wired_drop_handler() {
+  MainWindowEvents others = main_window_events();
+  attach_handlers();
+  others.dropped = main_window_events().dropped;
+  main_window_events() = others;
+}
+
+// The state an archive reports at a percentage: hundredths of its entries.
+ProgressState percent_state(int percent) {
+  ProgressState state;
+  state.done.items = static_cast<std::uint64_t>(percent);
+  state.total.items = 100;
+  return state;
+}
+
 class RunBackup : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,8 +168,10 @@ class RunBackup : public ::testing::Test {
     controls_.set_selected(Control::单选框2, compression == Compression::Archive);
   }
   Text status() const { return controls_.caption(Control::标签4); }
+  void run_backup(const Text& drop_list) { tamsel::run_backup(drop_list, host_); }
 
   MemoryControls controls_;
+  ControlsHost host_;
   std::vector<Text> opened_;
   std::function<void(std::size_t)> after_open_;  // runs after the n-th folder was opened
   ClockSource previous_clock_ = nullptr;
@@ -467,9 +514,29 @@ TEST(RootPath, NamesOnlyWholeDrivesAndTheRoot) {
   for (const Case& c : cases) EXPECT_EQ(is_root_path(c.path), c.root) << c.path;
 }
 
+TEST_F(RunBackup, EachCopyAndEachFolderArchiveAsksForItsProgressWindow) {
+  Items items;
+  using Opened = ControlsHost::Opened;
+  run_backup(list_of({items.file, items.folder}));
+  choose(Location::Default, Compression::Archive);
+  run_backup(list_of({items.file, items.folder}));
+  EXPECT_EQ(host_.opened_progress, (std::vector<Opened>{{ProgressKind::Copy, "报告.txt"},
+                                                        {ProgressKind::Copy, "photos"},
+                                                        {ProgressKind::Archive, "photos"}}));
+  EXPECT_EQ(status(), kSucceeded);
+}
+
+// The run takes the items as a list too; the host is asked as for a DropList.
+TEST_F(RunBackup, TakesTheItemsAsAList) {
+  Items items;
+  tamsel::run_backup(std::vector<Text>{items.file, "  ", items.folder}, host_);
+  EXPECT_EQ(opened_, (std::vector<Text>{join_path(items.docs, "报告bak"), join_path(items.docs, "photosbak")}));
+  EXPECT_EQ(status(), kSucceeded);
+}
+
 TEST_F(RunBackup, AttachedToTheDropEvent) {
   Items items;
-  attach_backup_handler();
+  attach_wired_drop_handler();
   main_window_events().dropped({items.file});
   EXPECT_EQ(status(), kSucceeded);
   EXPECT_EQ(opened_, std::vector<Text>{join_path(items.docs, "报告bak")});
@@ -533,7 +600,8 @@ TEST(ProgressWindow, DisablesTheOtherWindowsWhileShown) {
                                nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_TRUE(other);
   {
-    tamsel::ProgressWindow progress("photos");
+    std::unique_ptr<Progress> progress = open_progress_window(ProgressKind::Archive, "photos");
+    ASSERT_NE(progress, nullptr);
     EXPECT_FALSE(IsWindowEnabled(other));
   }
   EXPECT_TRUE(IsWindowEnabled(other));
@@ -557,14 +625,15 @@ void when_messages_flow(std::function<void()> check) { QTimer::singleShot(0, std
 
 TEST(ProgressWindow, ShowsTitleNameAndPercentageAndCloses) {
   {
-    tamsel::ProgressWindow progress("photos 淺");
+    std::unique_ptr<Progress> progress = open_progress_window(ProgressKind::Archive, "photos 淺");
+    ASSERT_NE(progress, nullptr);
     ShownProgress shown = shown_progress();
     EXPECT_TRUE(shown.visible);
     EXPECT_EQ(shown.name, "photos 淺");
     EXPECT_EQ(shown.percent, 0);
-    progress.show_percent(42);
+    EXPECT_TRUE(progress->update(percent_state(42)));
     EXPECT_EQ(shown_progress().percent, 42);
-    progress.show_percent(250);
+    EXPECT_TRUE(progress->update(percent_state(250)));
     EXPECT_EQ(shown_progress().percent, 100);
   }
   EXPECT_FALSE(shown_progress().visible);
@@ -652,7 +721,7 @@ TEST(RunThroughTheMainWindow, DropBacksUpEveryItem) {
   main_window_events() = MainWindowEvents{};
   {
     RealWindow window;
-    attach_backup_handler();
+    attach_wired_drop_handler();
     main_window_created();
     set_selected(Control::单选框2, true);  // archives
     set_selected(Control::单选框4, true);  // under the custom base
@@ -680,7 +749,7 @@ TEST(RunThroughTheMainWindow, ANameHoldingALineBreakIsBackedUpWhole) {
   main_window_events() = MainWindowEvents{};
   {
     RealWindow window;
-    attach_backup_handler();
+    attach_wired_drop_handler();
     main_window_created();
     set_selected(Control::单选框1, true);  // plain copies
     set_selected(Control::单选框3, true);  // beside the item

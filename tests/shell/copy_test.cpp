@@ -1,6 +1,7 @@
 // shell_copy against real folders: on Linux the copy of files and trees with
 // their times and modes, refusals, failures as an unprivileged user and the
-// progress dialog; under Wine the shell's own copy with code page 936 names.
+// progress dialog (the Qt front end's, app/progress_window.h); under Wine the
+// shell's own copy with code page 936 names.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -226,7 +227,8 @@ int main(int argc, char** argv) {
 #include <memory>
 #include <thread>
 
-#include "shell/copy_progress.h"
+#include "app/progress_window.h"
+#include "base/progress.h"
 
 extern char** environ;
 
@@ -599,11 +601,11 @@ QWidget* visible_copy_dialog() {
 // Stands for a slow disk: every report takes a while. Watches the real
 // dialog as the copy goes and can press its Cancel button once the data
 // is being copied.
-class SlowProgress : public tamsel::CopyProgress {
+class SlowProgress : public tamsel::Progress {
  public:
   SlowProgress(std::chrono::milliseconds delay, bool cancel)
-      : real_(tamsel::make_copy_progress()), delay_(delay), cancel_(cancel) {}
-  bool update(const tamsel::CopyState& state) override {
+      : real_(tamsel::open_progress_window(tamsel::ProgressKind::Copy, "src")), delay_(delay), cancel_(cancel) {}
+  bool update(const tamsel::ProgressState& state) override {
     if (poke) poke();
     std::this_thread::sleep_for(delay_);
     bool go_on = real_->update(state);
@@ -616,7 +618,7 @@ class SlowProgress : public tamsel::CopyProgress {
     }
     return go_on;
   }
-  std::unique_ptr<tamsel::CopyProgress> real_;
+  std::unique_ptr<tamsel::Progress> real_;
   std::chrono::milliseconds delay_;
   bool cancel_;
   bool seen = false;
@@ -691,7 +693,7 @@ TEST_F(ShellCopyDialog, AppearsOnALongCopyAndCancelRemovesTheCopy) {
     SlowProgress progress(std::chrono::milliseconds(15), cancel);
     ASSERT_NE(progress.real_, nullptr);
     const Text target = dir / (cancel ? "cancelled" : "copy");
-    bool copied = tamsel::copy_with_progress(target, dir / "src", &progress);
+    bool copied = tamsel::copy_to_new(target, dir / "src", &progress);
     progress.real_.reset();
     timer.stop();
 
@@ -723,7 +725,7 @@ TEST_F(ShellCopyDialog, OtherWindowsTakeNoInputWhileCopying) {
   progress.poke = [&] {
     if (!progress.seen || while_shown++ < 2) window.post_input();
   };
-  EXPECT_TRUE(tamsel::copy_with_progress(dir / "copy", dir / "src", &progress));
+  EXPECT_TRUE(tamsel::copy_to_new(dir / "copy", dir / "src", &progress));
   EXPECT_TRUE(progress.seen);
   progress.real_.reset();
   EXPECT_EQ(window.clicks, 0);
@@ -741,7 +743,7 @@ TEST_F(ShellCopyDialog, OtherWindowsTakeNoInputWhileCopying) {
 TEST_F(ShellCopyDialog, StaysAwayOnAQuickCopy) {
   ASSERT_NO_FATAL_FAILURE(make_file(dir / "a.txt", "alpha", 0644, at(1600000000, 0)));
   SlowProgress progress(std::chrono::milliseconds(0), false);
-  EXPECT_TRUE(tamsel::copy_with_progress(dir / "b.txt", dir / "a.txt", &progress));
+  EXPECT_TRUE(tamsel::copy_to_new(dir / "b.txt", dir / "a.txt", &progress));
   EXPECT_FALSE(progress.seen);
   EXPECT_TRUE(tamsel::shell_copy(dir / "c.txt", dir / "a.txt"));
   EXPECT_EQ(visible_copy_dialog(), nullptr);
