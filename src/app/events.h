@@ -22,4 +22,8 @@ struct MainWindowEvents {
 
 MainWindowEvents& main_window_events();
 
+// A click on a radio button or push button, or a left button press on a
+// label: raises that control's event. Controls without one are ignored.
+void control_activated(Control control);
+
 }  // namespace tamsel

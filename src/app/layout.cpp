@@ -48,8 +48,4 @@ Point centred_in(const Area& area, int width, int height) {
   return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2};
 }
 
-Point centred_origin(int screen_width, int screen_height) {
-  return centred_in({0, 0, screen_width, screen_height}, kMainWindowWidth, kMainWindowHeight);
-}
-
 }  // namespace tamsel

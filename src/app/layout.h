@@ -51,7 +51,4 @@ struct Area {
 // integer division: every window of the program is placed this way.
 Point centred_in(const Area& area, int width, int height);
 
-// Where the MainWindow's outer frame goes on a screen of that size.
-Point centred_origin(int screen_width, int screen_height);
-
 }  // namespace tamsel

@@ -5,19 +5,16 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 
 #include "app/events.h"
+#include "app/frontend.h"
 #include "app/label_qt.h"
 #include "app/layout.h"
-#include "app/main_window.h"
 #include "app/program_end_qt.h"
+#include "app/x11_window_state_qt.h"
 
 namespace tamsel {
 
@@ -27,10 +24,6 @@ MainWindowQt* g_window = nullptr;
 std::size_t index_of(Control id) { return static_cast<std::size_t>(id); }
 
 QString qtext(const char* text) { return QString::fromUtf8(text); }
-
-void raise_event(const std::function<void()>& event) {
-  if (event) event();
-}
 
 // A radio button whose click selects it and clears its partner; selecting it
 // from code leaves the partner alone.
@@ -74,26 +67,6 @@ class WidgetControls final : public ControlHost {
   const MainWindowQt& window_;
 };
 
-// Keeps the window off taskbars and pagers: the state goes on the X window
-// before it is mapped (Qt keeps what is there when it adds its own states).
-void skip_taskbar(QWidget* window) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return;
-  xcb_connection_t* connection = x11->connection();
-  auto atom = [connection](const char* name) {
-    xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    xcb_atom_t value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-  };
-  xcb_atom_t state = atom("_NET_WM_STATE");
-  xcb_atom_t states[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
-  auto id = static_cast<xcb_window_t>(window->winId());
-  xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 2, states);
-  xcb_flush(connection);
-}
 }  // namespace
 
 QFont main_window_font() {
@@ -141,14 +114,13 @@ QWidget* MainWindowQt::create_control(Control id) {
   const ControlEntry& entry = control_entry(id);
   QWidget* parent = entry.parent ? control(*entry.parent) : this;
   QWidget* widget = nullptr;
-  MainWindowEvents& events = main_window_events();
   switch (entry.kind) {
     case ControlKind::Label: {
       bool instruction = id == Control::标签3;
       auto* label = new LabelQt(parent, entry.text,
                                 instruction ? LabelQt::Look::FramedRed : LabelQt::Look::Line);
-      if (id == Control::标签1) label->on_press([&events] { raise_event(events.label1_pressed); });
-      if (id == Control::标签4) label->on_press([&events] { raise_event(events.label4_pressed); });
+      // Only labels with an event take the press; others leave it to the window.
+      if (id == Control::标签1 || id == Control::标签4) label->on_press([id] { control_activated(id); });
       widget = label;
       break;
     }
@@ -163,19 +135,14 @@ QWidget* MainWindowQt::create_control(Control id) {
     }
     case ControlKind::RadioButton: {
       auto* radio = new RadioQt(qtext(entry.text), parent);
-      QObject::connect(radio, &QAbstractButton::clicked, radio, [&events, id] {
-        if (events.radio_clicked) events.radio_clicked(id);
-      });
+      QObject::connect(radio, &QAbstractButton::clicked, radio, [id] { control_activated(id); });
       widget = radio;
       break;
     }
     case ControlKind::PushButton: {
       auto* button = new QPushButton(qtext(entry.text), parent);
       button->setAutoDefault(false);
-      bool help = id == Control::按钮2;
-      QObject::connect(button, &QAbstractButton::clicked, button, [&events, help] {
-        raise_event(help ? events.button2_clicked : events.button1_clicked);
-      });
+      QObject::connect(button, &QAbstractButton::clicked, button, [id] { control_activated(id); });
       widget = button;
       break;
     }
@@ -221,21 +188,31 @@ MainWindowQt* create_main_window() {
 
 MainWindowQt* main_window() { return g_window; }
 
-void main_window_created() {
-  if (!g_window) return;
-  register_drop_target(g_window->drop_component(), g_window);
-  raise_event(main_window_events().created);
+namespace frontend {
+
+bool create_main_window() { return tamsel::create_main_window() != nullptr; }
+
+bool main_window_exists() { return g_window != nullptr; }
+
+void register_main_drop_target() {
+  if (g_window) register_drop_target(g_window->drop_component(), g_window);
 }
 
 void show_main_window() {
   if (!g_window) return;
-  QRect screen = QGuiApplication::primaryScreen()->geometry();
-  Point origin = centred_origin(screen.width(), screen.height());
-  g_window->move(screen.x() + origin.x, screen.y() + origin.y);
-  skip_taskbar(g_window);
+  Point origin = centred_in(screen_area(), kMainWindowWidth, kMainWindowHeight);
+  g_window->move(origin.x, origin.y);
+  skip_taskbar_and_pager(*g_window);
   g_window->show();
   g_window->raise();
   g_window->activateWindow();
 }
+
+Area screen_area() {
+  QRect screen = QGuiApplication::primaryScreen()->geometry();
+  return {screen.x(), screen.y(), screen.width(), screen.height()};
+}
+
+}  // namespace frontend
 
 }  // namespace tamsel

@@ -42,9 +42,6 @@ MainWindowQt* create_main_window();
 // The MainWindow while it exists, else nullptr.
 MainWindowQt* main_window();
 
-// Shows the MainWindow centred on the primary screen, above other windows.
-void show_main_window();
-
 // The MainWindow's font: a CJK-capable sans serif, 12 pixels like the
 // Windows default GUI font.
 QFont main_window_font();

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/events.h"
+#include "app/frontend.h"
 #include "app/label_win32.h"
 #include "app/layout.h"
-#include "app/main_window.h"
 #include "app/program_end_win32.h"
 
 namespace tamsel {
@@ -71,37 +71,13 @@ struct MainWindowState {
 
 std::unique_ptr<MainWindowState> g_state;
 
-void raise(const std::function<void()>& event) {
-  if (event) event();
-}
-
 // A click on a control, by its window identifier.
 void control_clicked(int id, WORD code) {
   if (id < kFirstControlId || id >= kFirstControlId + static_cast<int>(kControlCount)) return;
   auto control = static_cast<Control>(id - kFirstControlId);
-  MainWindowEvents& events = main_window_events();
-  switch (control) {
-    case Control::单选框1:
-    case Control::单选框2:
-    case Control::单选框3:
-    case Control::单选框4:
-      if (code == BN_CLICKED && events.radio_clicked) events.radio_clicked(control);
-      break;
-    case Control::按钮1:
-      if (code == BN_CLICKED) raise(events.button1_clicked);
-      break;
-    case Control::按钮2:
-      if (code == BN_CLICKED) raise(events.button2_clicked);
-      break;
-    case Control::标签1:
-      if (code == STN_CLICKED) raise(events.label1_pressed);
-      break;
-    case Control::标签4:
-      if (code == STN_CLICKED) raise(events.label4_pressed);
-      break;
-    default:
-      break;
-  }
+  // Labels tell of a press by STN_CLICKED, buttons of a click by BN_CLICKED.
+  WORD activated = control_entry(control).kind == ControlKind::Label ? STN_CLICKED : BN_CLICKED;
+  if (code == activated) control_activated(control);
 }
 
 LRESULT button_face(HDC dc) {
@@ -237,7 +213,7 @@ HWND create_owner_window() {
 
 HWND create_main_window(HWND owner) {
   if (g_state || !register_classes()) return nullptr;
-  Point origin = centred_origin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  Point origin = centred_in(frontend::screen_area(), kMainWindowWidth, kMainWindowHeight);
   HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kMainClass, kMainWindowCaption,
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, origin.x,
                                 origin.y, kMainWindowWidth, kMainWindowHeight, owner, nullptr,
@@ -266,10 +242,12 @@ HWND control_window(Control id) { return g_state ? g_state->controls[index_of(id
 
 DropComponent* main_drop_component() { return g_state ? &g_state->drop : nullptr; }
 
-void main_window_created() {
-  if (!g_state) return;
-  register_drop_target(g_state->drop, g_state->window);
-  raise(main_window_events().created);
+namespace frontend {
+
+bool main_window_exists() { return g_state != nullptr; }
+
+void register_main_drop_target() {
+  if (g_state) register_drop_target(g_state->drop, g_state->window);
 }
 
 void show_main_window() {
@@ -279,5 +257,9 @@ void show_main_window() {
   UpdateWindow(window);
   SetForegroundWindow(window);
 }
+
+Area screen_area() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+}  // namespace frontend
 
 }  // namespace tamsel

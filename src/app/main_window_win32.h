@@ -24,9 +24,6 @@ HWND control_window(Control id);
 // The drop component 拖放对象1 of the current MainWindow, else nullptr.
 DropComponent* main_drop_component();
 
-// Shows the MainWindow at its centred place, above other windows.
-void show_main_window();
-
 // Window identifier of a control's child window.
 int control_id(Control id);
 

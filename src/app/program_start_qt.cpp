@@ -1,45 +1,50 @@
+// The Qt UI session, working folder, event loop and error box.
 #include <unistd.h>
 
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
-#include "app/layout.h"
-#include "app/main_window.h"
-#include "app/main_window_qt.h"
+#include <memory>
+
+#include "app/frontend.h"
 #include "app/program_end_qt.h"
-#include "base/program_folder.h"
 
-namespace tamsel {
+namespace tamsel::frontend {
 
-int program_start() {
+namespace {
+std::unique_ptr<QApplication> g_application;
+}  // namespace
+
+void begin_ui_session() {
   // The program takes no arguments; Qt gets the program's name only.
   static char name[] = "tamsel";
   static char* arguments[] = {name, nullptr};
   static int count = 1;
-  QApplication application(count, arguments);
+  g_application = std::make_unique<QApplication>(count, arguments);
   QApplication::setQuitOnLastWindowClosed(false);
   QIcon icon;
   icon.addFile(QStringLiteral(":/icons/tamsel-48.png"));
   icon.addFile(QStringLiteral(":/icons/tamsel-256.png"));
   QApplication::setWindowIcon(icon);
+}
 
-  Text folder = program_folder();
+void end_ui_session() { g_application.reset(); }
+
+void set_working_folder(const Text& folder) {
   if (!folder.empty() && chdir(folder.c_str()) != 0) {
     // A folder that cannot be entered leaves the working directory as it was.
   }
-  if (!create_main_window()) {
-    QMessageBox::critical(nullptr, QString::fromUtf8(kMainWindowCaption),
-                          QString::fromUtf8("无法创建程序窗口。"));
-    return 1;
-  }
-  main_window_created();
-  show_main_window();
+}
 
+void run_message_loop() {
   program_loop_begun(true);
   QApplication::exec();
   program_loop_begun(false);
-  return 0;
 }
 
-}  // namespace tamsel
+void show_fatal_error(const char* caption, const char* message) {
+  QMessageBox::critical(nullptr, QString::fromUtf8(caption), QString::fromUtf8(message));
+}
+
+}  // namespace tamsel::frontend

@@ -1,31 +1,43 @@
+// The Win32 UI session, working folder, message loop and error box.
 #include <windows.h>
 #include <ole2.h>
 
-#include "app/layout.h"
-#include "app/main_window.h"
+#include "app/frontend.h"
 #include "app/main_window_win32.h"
 #include "app/program_end_win32.h"
 #include "base/handles_win32.h"
-#include "base/program_folder.h"
 
-namespace tamsel {
+namespace tamsel::frontend {
 
-int program_start() {
-  // OLE for the UI thread, for as long as the program runs.
-  ole_session ole(SUCCEEDED(OleInitialize(nullptr)));
+namespace {
+// OLE for the UI thread and the hidden owner of the MainWindow, for as long
+// as the program runs.
+ole_session g_ole;
+unique_window g_owner;
+}  // namespace
+
+void begin_ui_session() {
+  g_ole.reset(SUCCEEDED(OleInitialize(nullptr)));
+  g_owner.reset(create_owner_window());
+}
+
+void end_ui_session() {
+  // The owner takes the MainWindow with it, while OLE is still there.
+  g_owner.reset();
+  g_ole.reset();
+}
+
+void set_working_folder(const Text& folder) {
   // A program in a drive root has the folder "X:", which alone would name the
   // drive's current directory rather than its root.
-  Text folder = program_folder();
-  if (folder.size() == 2 && folder[1] == ':') folder += '\\';
-  SetCurrentDirectoryA(folder.c_str());
-  unique_window owner(create_owner_window());
-  if (!create_main_window(owner.get())) {
-    MessageBoxA(nullptr, "无法创建程序窗口。", kMainWindowCaption, MB_OK | MB_ICONERROR);
-    return 1;
-  }
-  main_window_created();
-  show_main_window();
+  Text path = folder;
+  if (path.size() == 2 && path[1] == ':') path += '\\';
+  SetCurrentDirectoryA(path.c_str());
+}
 
+bool create_main_window() { return tamsel::create_main_window(g_owner.get()) != nullptr; }
+
+void run_message_loop() {
   program_loop_begun(true);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -35,7 +47,10 @@ int program_start() {
     DispatchMessageA(&message);
   }
   program_loop_begun(false);
-  return 0;
 }
 
-}  // namespace tamsel
+void show_fatal_error(const char* caption, const char* message) {
+  MessageBoxA(nullptr, message, caption, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace tamsel::frontend

@@ -2,15 +2,9 @@
 // The help window: a small modal window that explains the program and offers
 // a desktop shortcut and the homepage.
 #include "base/text.h"
+#include "help/help_layout.h"
 
 namespace tamsel {
-
-// The window's caption.
-inline constexpr char kHelpCaption[] = "Tamsel-帮助：";
-
-// Outer size of the window in pixels.
-inline constexpr int kHelpWidth = 294;
-inline constexpr int kHelpHeight = 242;
 
 // The text of the help box: it begins with a line break, its lines are
 // separated by line breaks (CR LF on Windows, LF on Linux) and it does not end

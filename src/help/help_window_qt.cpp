@@ -1,7 +1,5 @@
 // The help window in Qt: an always-on-top tool window, application modal,
 // kept off taskbars and pagers.
-#include <xcb/xcb.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -14,6 +12,9 @@
 #include <QString>
 #include <QWindow>
 
+#include "app/frontend.h"
+#include "app/layout.h"
+#include "app/x11_window_state_qt.h"
 #include "help/help_actions.h"
 #include "help/help_window.h"
 
@@ -26,28 +27,14 @@ namespace {
 constexpr int kClientWidth = kHelpWidth - 6;
 constexpr int kClientHeight = kHelpHeight - 25;
 
-// On X11, marks a created but unmapped window so that taskbars and pagers
-// leave it out. Qt keeps states already on the window when it maps it.
-void skip_taskbar_and_pager(QWidget& window) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return;
-  xcb_connection_t* connection = x11->connection();
-  auto intern = [connection](const char* name) -> xcb_atom_t {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
-    if (!reply) return XCB_ATOM_NONE;
-    xcb_atom_t atom = reply->atom;
-    free(reply);
-    return atom;
-  };
-  const xcb_atom_t state = intern("_NET_WM_STATE");
-  const xcb_atom_t values[] = {intern("_NET_WM_STATE_SKIP_TASKBAR"),
-                               intern("_NET_WM_STATE_SKIP_PAGER")};
-  if (state == XCB_ATOM_NONE || values[0] == XCB_ATOM_NONE || values[1] == XCB_ATOM_NONE) return;
-  xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window.winId()),
-                      state, XCB_ATOM_ATOM, 32, 2, values);
-  xcb_flush(connection);
+// The form names the tests find the controls by.
+const char* control_name(HelpControl id) {
+  switch (id) {
+    case HelpControl::编辑框1: return "编辑框1";
+    case HelpControl::按钮1: return "按钮1";
+    case HelpControl::按钮2: return "按钮2";
+  }
+  return "";
 }
 
 class HelpDialog : public QDialog {
@@ -58,9 +45,20 @@ class HelpDialog : public QDialog {
     setWindowTitle(QString::fromUtf8(kHelpCaption));
     setFixedSize(kClientWidth, kClientHeight);
 
+    QWidget* edit = nullptr;
+    for (const HelpControlEntry& entry : help_window_controls()) {
+      QWidget* control = entry.kind == HelpControlKind::EditBox ? create_edit_box()
+                                                                 : create_button(entry);
+      control->setObjectName(QString::fromUtf8(control_name(entry.id)));
+      control->setGeometry(entry.x, entry.y, entry.width, entry.height);
+      if (entry.kind == HelpControlKind::EditBox) edit = control;
+    }
+    if (edit) edit->setFocus();
+  }
+
+ private:
+  QWidget* create_edit_box() {
     auto* edit = new QPlainTextEdit(this);
-    edit->setObjectName(QString::fromUtf8("编辑框1"));
-    edit->setGeometry(-1, 0, 288, 176);
     edit->setPlainText(QString::fromUtf8(help_text()));
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,20 +68,18 @@ class HelpDialog : public QDialog {
     colours.setColor(QPalette::Base, palette().color(QPalette::Button));
     colours.setColor(QPalette::Text, Qt::black);
     edit->setPalette(colours);
+    return edit;
+  }
 
-    auto* shortcut = new QPushButton(QString::fromUtf8("创建桌面快捷方式"), this);
-    shortcut->setObjectName(QString::fromUtf8("按钮1"));
-    shortcut->setGeometry(16, 181, 104, 24);
-    shortcut->setAutoDefault(false);
-    connect(shortcut, &QPushButton::clicked, this, [] { create_desktop_shortcut(); });
-
-    auto* homepage = new QPushButton(QString::fromUtf8("去我的主页看看"), this);
-    homepage->setObjectName(QString::fromUtf8("按钮2"));
-    homepage->setGeometry(152, 181, 104, 24);
-    homepage->setAutoDefault(false);
-    connect(homepage, &QPushButton::clicked, this, [] { open_homepage(); });
-
-    edit->setFocus();
+  QWidget* create_button(const HelpControlEntry& entry) {
+    auto* button = new QPushButton(QString::fromUtf8(entry.text), this);
+    button->setAutoDefault(false);
+    if (entry.id == HelpControl::按钮1) {
+      connect(button, &QPushButton::clicked, this, [] { create_desktop_shortcut(); });
+    } else {
+      connect(button, &QPushButton::clicked, this, [] { open_homepage(); });
+    }
+    return button;
   }
 
  protected:
@@ -115,11 +111,8 @@ class HelpDialog : public QDialog {
 
 void open_help_window() {
   HelpDialog dialog;
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    dialog.move(area.x() + (area.width() - kHelpWidth) / 2,
-                area.y() + (area.height() - kHelpHeight) / 2);
-  }
+  const Point origin = centred_in(frontend::screen_area(), kHelpWidth, kHelpHeight);
+  dialog.move(origin.x, origin.y);
   dialog.winId();
   skip_taskbar_and_pager(dialog);
   dialog.exec();

@@ -2,6 +2,8 @@
 // (so no taskbar button shows), run modal in its own message loop.
 #include <windows.h>
 
+#include "app/frontend.h"
+#include "app/layout.h"
 #include "base/handles_win32.h"
 #include "help/help_actions.h"
 #include "help/help_window.h"
@@ -13,10 +15,11 @@ namespace {
 
 constexpr char kClassName[] = "TamselHelpWindow";
 constexpr char kOwnerClassName[] = "TamselHelpOwner";
-constexpr char kShortcutCaption[] = "创建桌面快捷方式";
-constexpr char kHomepageCaption[] = "去我的主页看看";
-
-enum ControlId : int { kEditId = 1, kShortcutButtonId = 2, kHomepageButtonId = 3 };
+// Window identifiers of the controls, in table order from 1.
+int control_id(HelpControl id) { return static_cast<int>(id) + 1; }
+const int kEditId = control_id(HelpControl::编辑框1);
+const int kShortcutButtonId = control_id(HelpControl::按钮1);
+const int kHomepageButtonId = control_id(HelpControl::按钮2);
 
 // Per-opening state, reached from the window procedure.
 struct HelpState {
@@ -42,18 +45,24 @@ HWND create_child(HWND parent, const char* window_class, const char* text, DWORD
 
 bool create_controls(HWND window) {
   const Text text = help_text();
-  HWND edit = create_child(window, "EDIT", text.c_str(),
-                           WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
-                           WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME, -1, 0, 288, 176, kEditId);
-  if (!edit) return false;
-  SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
-  // Creation hands the text over before the limit is lifted; set it again so
-  // nothing of it can be cut.
-  SetWindowTextA(edit, text.c_str());
-  return create_child(window, "BUTTON", kShortcutCaption, WS_TABSTOP | BS_PUSHBUTTON, 0, 16,
-                      181, 104, 24, kShortcutButtonId) &&
-         create_child(window, "BUTTON", kHomepageCaption, WS_TABSTOP | BS_PUSHBUTTON, 0, 152,
-                      181, 104, 24, kHomepageButtonId);
+  for (const HelpControlEntry& entry : help_window_controls()) {
+    const int id = control_id(entry.id);
+    if (entry.kind == HelpControlKind::EditBox) {
+      HWND edit = create_child(window, "EDIT", text.c_str(),
+                               WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
+                               WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME, entry.x, entry.y,
+                               entry.width, entry.height, id);
+      if (!edit) return false;
+      SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
+      // Creation hands the text over before the limit is lifted; set it again
+      // so nothing of it can be cut.
+      SetWindowTextA(edit, text.c_str());
+    } else if (!create_child(window, "BUTTON", entry.text, WS_TABSTOP | BS_PUSHBUTTON, 0, entry.x,
+                             entry.y, entry.width, entry.height, id)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 LRESULT CALLBACK help_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -161,10 +170,9 @@ void open_help_window() {
 
   owner.reset(CreateWindowExA(0, kOwnerClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                               instance, nullptr));
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - kHelpWidth) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - kHelpHeight) / 2;
+  const Point origin = centred_in(frontend::screen_area(), kHelpWidth, kHelpHeight);
   help.reset(CreateWindowExA(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kClassName, kHelpCaption,
-                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y,
+                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, origin.x, origin.y,
                              kHelpWidth, kHelpHeight, owner.get(), nullptr, instance, &state));
   if (!help.get()) return;
   ShowWindow(help.get(), SW_SHOWNORMAL);

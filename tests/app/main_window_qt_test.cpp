@@ -1,5 +1,5 @@
-// The Qt MainWindow as real widgets on the offscreen platform: its frame,
-// controls, radio groups, events, drop target and its closing.
+// What only the Qt MainWindow has: its window flags, palette and font, its
+// drop target for file URLs, its closing, and the program on X11.
 #include <gtest/gtest.h>
 
 #include <QtCore/QFileInfo>
@@ -20,6 +20,7 @@
 
 #include "app/controls.h"
 #include "app/events.h"
+#include "app/frontend.h"
 #include "app/label_qt.h"
 #include "app/layout.h"
 #include "app/main_window.h"
@@ -28,13 +29,6 @@
 
 namespace tamsel {
 namespace {
-
-Text widget_text(QWidget* widget) {
-  if (auto* label = dynamic_cast<LabelQt*>(widget)) return label->text();
-  if (auto* button = dynamic_cast<QAbstractButton*>(widget)) return button->text().toStdString();
-  if (auto* box = dynamic_cast<QGroupBox*>(widget)) return box->title().toStdString();
-  return "?";
-}
 
 class MainWindowQtTest : public ::testing::Test {
  protected:
@@ -45,11 +39,6 @@ class MainWindowQtTest : public ::testing::Test {
       drops.push_back(build_drop_list(paths));
       dropped_paths.push_back(paths);
     };
-    events.radio_clicked = [this](Control radio) { seen.push_back(radio_event(radio)); };
-    events.button1_clicked = [this] { seen.push_back("button1"); };
-    events.button2_clicked = [this] { seen.push_back("button2"); };
-    events.label1_pressed = [this] { seen.push_back("label1"); };
-    events.label4_pressed = [this] { seen.push_back("label4"); };
     window = create_main_window();
     ASSERT_NE(window.data(), nullptr);
   }
@@ -59,20 +48,14 @@ class MainWindowQtTest : public ::testing::Test {
     main_window_events() = MainWindowEvents{};
   }
 
-  static std::string radio_event(Control radio) {
-    return "radio " + std::to_string(static_cast<int>(radio));
-  }
-
   QWidget* control(Control id) { return window->control(id); }
 
   QPointer<MainWindowQt> window;
-  std::vector<std::string> seen;
   std::vector<Text> drops;  // as DropList texts
   std::vector<std::vector<Text>> dropped_paths;
 };
 
 TEST_F(MainWindowQtTest, FrameIsAFixedToolWindowOnTop) {
-  EXPECT_EQ(window->windowTitle().toStdString(), "Tamselv1.0");
   EXPECT_EQ(window->size(), QSize(kClientWidth, kClientHeight));
   EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
   Qt::WindowFlags flags = window->windowFlags();
@@ -86,129 +69,22 @@ TEST_F(MainWindowQtTest, FrameIsAFixedToolWindowOnTop) {
   EXPECT_TRUE(window->autoFillBackground());
   QFontInfo font(window->font());
   EXPECT_EQ(font.pixelSize(), 12);
-
-  show_main_window();
-  EXPECT_TRUE(window->isVisible());
-  QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_EQ(window->frameGeometry().x(), screen.x() + (screen.width() - 192) / 2);
-  EXPECT_EQ(window->frameGeometry().y(), screen.y() + (screen.height() - 283) / 2);
 }
 
-TEST_F(MainWindowQtTest, ControlsHaveTheirTextsPlacesSizesAndParents) {
-  for (const ControlEntry& entry : main_window_controls()) {
-    QWidget* c = control(entry.id);
-    ASSERT_NE(c, nullptr) << entry.text;
-    QWidget* parent = entry.parent ? control(*entry.parent) : window.data();
-    EXPECT_EQ(c->parentWidget(), parent) << entry.text;
-    EXPECT_EQ(c->geometry(), QRect(entry.x, entry.y, entry.width, entry.height)) << entry.text;
-    EXPECT_EQ(widget_text(c), Text(entry.text));
-  }
-  EXPECT_EQ(widget_text(control(Control::标签4)), "Tamsel 文件备份 v1.0");
+TEST_F(MainWindowQtTest, ControlsAreWidgetsOfTheirKind) {
   EXPECT_NE(dynamic_cast<QRadioButton*>(control(Control::单选框2)), nullptr);
   EXPECT_NE(dynamic_cast<QPushButton*>(control(Control::按钮1)), nullptr);
   EXPECT_NE(dynamic_cast<QGroupBox*>(control(Control::分组框1)), nullptr);
 }
 
-TEST_F(MainWindowQtTest, ControlsAreCreatedInTableOrder) {
-  auto widgets_of = [](QWidget* parent) {
-    std::vector<QWidget*> list;
-    for (QObject* child : parent->children()) {
-      if (auto* w = qobject_cast<QWidget*>(child)) list.push_back(w);
-    }
-    return list;
-  };
-  std::vector<QWidget*> top, group1, group2;
-  for (const ControlEntry& entry : main_window_controls()) {
-    if (!entry.parent) top.push_back(control(entry.id));
-    else if (*entry.parent == Control::分组框1) group1.push_back(control(entry.id));
-    else group2.push_back(control(entry.id));
-  }
-  EXPECT_EQ(widgets_of(window), top);
-  EXPECT_EQ(widgets_of(control(Control::分组框1)), group1);
-  EXPECT_EQ(widgets_of(control(Control::分组框2)), group2);
-}
-
-TEST_F(MainWindowQtTest, ClickSelectsWithinItsGroupAndRaisesEveryTime) {
-  show_main_window();
-  for (Control radio : {Control::单选框1, Control::单选框2, Control::单选框3, Control::单选框4}) {
-    EXPECT_FALSE(selected(radio)) << "unselected at creation";
-  }
-  auto click = [this](Control radio) {
-    QTest::mouseClick(control(radio), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
-  };
-  click(Control::单选框3);
-  EXPECT_TRUE(selected(Control::单选框3));
-  click(Control::单选框4);
-  EXPECT_TRUE(selected(Control::单选框4));
-  EXPECT_FALSE(selected(Control::单选框3)) << "the click clears the partner";
-  click(Control::单选框2);
-  EXPECT_TRUE(selected(Control::单选框2));
-  EXPECT_TRUE(selected(Control::单选框4)) << "the other group is independent";
-  click(Control::单选框2);
-  EXPECT_TRUE(selected(Control::单选框2)) << "a click on the selected button keeps it";
-  const std::vector<std::string> expected = {radio_event(Control::单选框3), radio_event(Control::单选框4),
-                                             radio_event(Control::单选框2), radio_event(Control::单选框2)};
-  EXPECT_EQ(seen, expected);
-}
-
-TEST_F(MainWindowQtTest, SelectingFromCodeLeavesThePartnerAndRaisesNothing) {
-  show_main_window();
-  QTest::mouseClick(control(Control::单选框2), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
-  seen.clear();
-  set_selected(Control::单选框1, true);
-  EXPECT_TRUE(selected(Control::单选框1));
-  EXPECT_TRUE(selected(Control::单选框2)) << "the partner keeps its state";
-  set_selected(Control::单选框2, false);
-  EXPECT_FALSE(selected(Control::单选框2));
-  set_selected(Control::单选框4, true);
-  EXPECT_FALSE(selected(Control::单选框3));
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(seen.empty());
-}
-
-TEST_F(MainWindowQtTest, CaptionsOfLabelsAreReadAndReplaced) {
-  const Text folder = "/home/u/R&D \xE5\xA4\x87\xFF";  // an ampersand and a byte that is not UTF-8
-  set_caption(Control::标签1, folder);
-  EXPECT_EQ(caption(Control::标签1), folder);
-  set_caption(Control::标签4, "备份：成功！");
-  EXPECT_EQ(caption(Control::标签4), "备份：成功！");
-  set_caption(Control::标签1, "");
-  EXPECT_EQ(caption(Control::标签1), "");
-  EXPECT_EQ(caption(Control::单选框1), "") << "not a label";
-  EXPECT_TRUE(seen.empty());
-}
-
-TEST_F(MainWindowQtTest, ButtonsAndLabelPressesRaiseTheirEvents) {
-  show_main_window();
-  QTest::mouseClick(control(Control::按钮1), Qt::LeftButton);
-  QTest::mouseClick(control(Control::按钮2), Qt::LeftButton);
-  QTest::mousePress(control(Control::标签4), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-  EXPECT_EQ(seen.back(), "label4") << "fires when the button goes down";
-  QTest::mouseRelease(control(Control::标签4), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-  QTest::mousePress(control(Control::标签1), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-  QTest::mouseRelease(control(Control::标签1), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-  QTest::mouseClick(control(Control::标签4), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
-  QTest::mouseClick(control(Control::标签2), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-  const std::vector<std::string> expected = {"button1", "button2", "label4", "label1"};
-  EXPECT_EQ(seen, expected);
-}
-
-TEST_F(MainWindowQtTest, CreatedEventRunsAfterTheDropTargetIsRegistered) {
-  bool registered_when_created = false;
-  int created = 0;
-  main_window_events().created = [&] {
-    ++created;
-    registered_when_created = window->acceptDrops() && window->drop_component().window() == window;
-  };
+TEST_F(MainWindowQtTest, DropsAreTakenOnlyOnceRegistered) {
   EXPECT_FALSE(window->acceptDrops());
   main_window_created();
-  EXPECT_EQ(created, 1);
-  EXPECT_TRUE(registered_when_created);
-  EXPECT_FALSE(register_drop_target(window->drop_component(), window)) << "one window per component";
+  EXPECT_TRUE(window->acceptDrops());
 }
 
 TEST_F(MainWindowQtTest, EscapeClosesTheWindowAndEndsTheLoop) {
-  show_main_window();
+  frontend::show_main_window();
   QPointer<QWidget> button = control(Control::按钮1);
   button->setFocus();
   QTimer::singleShot(0, button, [button] { QTest::keyClick(button, Qt::Key_Escape); });
@@ -228,7 +104,7 @@ TEST_F(MainWindowQtTest, EscapeClosesTheWindowAndEndsTheLoop) {
 }
 
 TEST_F(MainWindowQtTest, OtherKeysAndClosingOutsideTheLoopLeaveTheProgramAlone) {
-  show_main_window();
+  frontend::show_main_window();
   QTest::keyClick(window, Qt::Key_A);
   QTest::keyClick(window, Qt::Key_Return);
   EXPECT_FALSE(window.isNull());
@@ -258,7 +134,7 @@ class DropQtTest : public MainWindowQtTest {
   void SetUp() override {
     MainWindowQtTest::SetUp();
     main_window_created();
-    show_main_window();
+    frontend::show_main_window();
   }
 
   struct Answer {

@@ -1,5 +1,5 @@
-// The Win32 MainWindow as real windows: its frame, controls, radio groups,
-// events, drop target and, as a child process, the program's end.
+// What only the Win32 MainWindow has: its window styles and owner, its OLE
+// drop target, and, as a child process, the program's end.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +11,7 @@
 #include "app/controls.h"
 #include "app/drop_target_win32.h"
 #include "app/events.h"
+#include "app/frontend.h"
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "app/main_window_win32.h"
@@ -30,39 +31,10 @@ void pump_messages() {
   }
 }
 
-Text window_text(HWND window) {
-  char buffer[512] = {};
-  int n = GetWindowTextA(window, buffer, sizeof buffer);
-  return Text(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
-}
-
-RECT rect_in_parent(HWND control) {
-  RECT rect;
-  GetWindowRect(control, &rect);
-  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
-// What the MainWindow's events have seen.
-struct Recorder {
-  std::vector<std::string> events;
-  std::vector<Text> drops;
-};
-
-class MainWindowTest : public ::testing::Test {
+class MainWindowWin32Test : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-    MainWindowEvents& events = main_window_events();
-    events = MainWindowEvents{};
-    events.dropped = [this](const std::vector<Text>& paths) { seen.drops.push_back(build_drop_list(paths)); };
-    events.radio_clicked = [this](Control radio) {
-      seen.events.push_back("radio " + std::to_string(static_cast<int>(radio)));
-    };
-    events.button1_clicked = [this] { seen.events.push_back("button1"); };
-    events.button2_clicked = [this] { seen.events.push_back("button2"); };
-    events.label1_pressed = [this] { seen.events.push_back("label1"); };
-    events.label4_pressed = [this] { seen.events.push_back("label4"); };
     owner = create_owner_window();
     ASSERT_NE(owner, nullptr);
     window = create_main_window(owner);
@@ -72,23 +44,16 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override {
     if (owner) DestroyWindow(owner);
     pump_messages();
-    main_window_events() = MainWindowEvents{};
     OleUninitialize();
   }
 
   HWND control(Control id) { return control_window(id); }
 
-  std::string radio_event(Control radio) {
-    return "radio " + std::to_string(static_cast<int>(radio));
-  }
-
   HWND owner = nullptr;
   HWND window = nullptr;
-  Recorder seen;
 };
 
-TEST_F(MainWindowTest, FrameIsFixedTopmostOwnedAndCentred) {
-  EXPECT_EQ(window_text(window), "Tamselv1.0");
+TEST_F(MainWindowWin32Test, FrameIsFixedTopmostOwnedAndCentred) {
   RECT outer;
   GetWindowRect(window, &outer);
   EXPECT_EQ(outer.right - outer.left, 192);
@@ -112,7 +77,7 @@ TEST_F(MainWindowTest, FrameIsFixedTopmostOwnedAndCentred) {
   EXPECT_EQ(GetParent(owner), nullptr);
   EXPECT_FALSE(IsWindowVisible(owner));
 
-  show_main_window();
+  frontend::show_main_window();
   pump_messages();
   EXPECT_TRUE(IsWindowVisible(window));
   EXPECT_FALSE(IsWindowVisible(owner));
@@ -124,131 +89,11 @@ TEST_F(MainWindowTest, FrameIsFixedTopmostOwnedAndCentred) {
   EXPECT_EQ(GetClassLongPtrA(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
 }
 
-TEST_F(MainWindowTest, ControlsHaveTheirTextsPlacesSizesAndParents) {
-  for (const ControlEntry& entry : main_window_controls()) {
-    HWND c = control(entry.id);
-    ASSERT_NE(c, nullptr) << entry.text;
-    HWND parent = entry.parent ? control(*entry.parent) : window;
-    EXPECT_EQ(GetParent(c), parent) << entry.text;
-    RECT r = rect_in_parent(c);
-    EXPECT_EQ(r.left, entry.x) << entry.text;
-    EXPECT_EQ(r.top, entry.y) << entry.text;
-    EXPECT_EQ(r.right - r.left, entry.width) << entry.text;
-    EXPECT_EQ(r.bottom - r.top, entry.height) << entry.text;
-    EXPECT_EQ(window_text(c), Text(entry.text));
-  }
-  EXPECT_EQ(window_text(control(Control::标签4)), "Tamsel 文件备份 v1.0");
-  EXPECT_EQ(window_text(control(Control::标签3)),
-            "\r\n   拖放“文件”，或“文件夹”到“窗体”，即可完成备份。\r\n");
-  EXPECT_EQ(window_text(control(Control::标签1)), "");
+TEST_F(MainWindowWin32Test, TheInstructionAloneIsFramed) {
   LONG frame = GetWindowLongA(control(Control::标签3), GWL_EXSTYLE);
   EXPECT_TRUE(frame & WS_EX_CLIENTEDGE);
   EXPECT_TRUE(frame & WS_EX_DLGMODALFRAME);
   EXPECT_FALSE(GetWindowLongA(control(Control::标签4), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-  // "yes" stands to the left of "no".
-  EXPECT_LT(rect_in_parent(control(Control::单选框2)).left, rect_in_parent(control(Control::单选框1)).left);
-}
-
-TEST_F(MainWindowTest, ControlsAreCreatedInTableOrder) {
-  // Child windows keep the order of their creation among their siblings.
-  auto children_of = [](HWND parent) {
-    std::vector<int> ids;
-    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-      ids.push_back(GetDlgCtrlID(c));
-    }
-    return ids;
-  };
-  std::vector<int> top, group1, group2;
-  for (const ControlEntry& entry : main_window_controls()) {
-    if (!entry.parent) top.push_back(control_id(entry.id));
-    else if (*entry.parent == Control::分组框1) group1.push_back(control_id(entry.id));
-    else group2.push_back(control_id(entry.id));
-  }
-  EXPECT_EQ(children_of(window), top);
-  EXPECT_EQ(children_of(control(Control::分组框1)), group1);
-  EXPECT_EQ(children_of(control(Control::分组框2)), group2);
-  ASSERT_EQ(main_window_controls().size(), 12u);
-  EXPECT_EQ(main_window_controls().front().id, Control::标签4);
-  EXPECT_EQ(main_window_controls().back().id, Control::单选框2);
-}
-
-TEST_F(MainWindowTest, ClickSelectsWithinItsGroupAndRaisesEveryTime) {
-  show_main_window();
-  pump_messages();
-  for (Control radio : {Control::单选框1, Control::单选框2, Control::单选框3, Control::单选框4}) {
-    EXPECT_FALSE(selected(radio)) << "unselected at creation";
-  }
-  SendMessageA(control(Control::单选框3), BM_CLICK, 0, 0);
-  EXPECT_TRUE(selected(Control::单选框3));
-  SendMessageA(control(Control::单选框4), BM_CLICK, 0, 0);
-  EXPECT_TRUE(selected(Control::单选框4));
-  EXPECT_FALSE(selected(Control::单选框3)) << "the click clears the partner";
-  SendMessageA(control(Control::单选框2), BM_CLICK, 0, 0);
-  EXPECT_TRUE(selected(Control::单选框2));
-  EXPECT_TRUE(selected(Control::单选框4)) << "the other group is independent";
-  SendMessageA(control(Control::单选框2), BM_CLICK, 0, 0);
-  EXPECT_TRUE(selected(Control::单选框2)) << "a click on the selected button keeps it";
-  const std::vector<std::string> expected = {radio_event(Control::单选框3), radio_event(Control::单选框4),
-                                             radio_event(Control::单选框2), radio_event(Control::单选框2)};
-  EXPECT_EQ(seen.events, expected);
-}
-
-TEST_F(MainWindowTest, SelectingFromCodeLeavesThePartnerAndRaisesNothing) {
-  SendMessageA(control(Control::单选框2), BM_CLICK, 0, 0);
-  seen.events.clear();
-  set_selected(Control::单选框1, true);
-  EXPECT_TRUE(selected(Control::单选框1));
-  EXPECT_TRUE(selected(Control::单选框2)) << "the partner keeps its state";
-  set_selected(Control::单选框2, false);
-  EXPECT_FALSE(selected(Control::单选框2));
-  set_selected(Control::单选框3, true);
-  EXPECT_TRUE(selected(Control::单选框3));
-  EXPECT_FALSE(selected(Control::单选框4));
-  pump_messages();
-  EXPECT_TRUE(seen.events.empty());
-}
-
-TEST_F(MainWindowTest, CaptionsOfLabelsAreReadAndReplaced) {
-  const Text folder = "D:\\R&D \xB1\xB8\xB7\xDD";  // an ampersand and GBK bytes
-  set_caption(Control::标签1, folder);
-  EXPECT_EQ(caption(Control::标签1), folder);
-  EXPECT_EQ(window_text(control(Control::标签1)), folder);
-  set_caption(Control::标签4, "备份：成功！");
-  EXPECT_EQ(caption(Control::标签4), "备份：成功！");
-  set_caption(Control::标签1, "");
-  EXPECT_EQ(caption(Control::标签1), "");
-  pump_messages();
-  EXPECT_TRUE(seen.events.empty());
-}
-
-TEST_F(MainWindowTest, ButtonsAndLabelPressesRaiseTheirEvents) {
-  show_main_window();
-  pump_messages();
-  SendMessageA(control(Control::按钮1), BM_CLICK, 0, 0);
-  SendMessageA(control(Control::按钮2), BM_CLICK, 0, 0);
-  // Label events fire when the button goes down, not when it is released.
-  SendMessageA(control(Control::标签4), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-  SendMessageA(control(Control::标签4), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-  SendMessageA(control(Control::标签1), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-  SendMessageA(control(Control::标签2), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-  SendMessageA(control(Control::标签3), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-  const std::vector<std::string> expected = {"button1", "button2", "label4", "label1"};
-  EXPECT_EQ(seen.events, expected);
-}
-
-TEST_F(MainWindowTest, CreatedEventRunsAfterTheDropTargetIsRegistered) {
-  bool registered_when_created = false;
-  int created = 0;
-  main_window_events().created = [&] {
-    ++created;
-    // A second registration on the same window is refused once ours holds.
-    IDropTarget* other = main_drop_component()->target();
-    registered_when_created = RegisterDragDrop(window, other) == DRAGDROP_E_ALREADYREGISTERED;
-  };
-  main_window_created();
-  EXPECT_EQ(created, 1);
-  EXPECT_TRUE(registered_when_created);
-  EXPECT_FALSE(register_drop_target(*main_drop_component(), window)) << "one window per component";
 }
 
 TEST(DropComponent, RegistersOneWindowOnly) {

@@ -29,6 +29,7 @@
 #include <commctrl.h>
 
 #include "app/main_window_win32.h"
+#include "support/window_text_win32.h"
 #include "data_object_win32.h"
 #else
 #include <QApplication>
@@ -556,8 +557,7 @@ ShownProgress shown_progress() {
   if (!window) return shown;
   shown.visible = IsWindowVisible(window) != FALSE;
   if (HWND label = FindWindowExA(window, nullptr, "Static", nullptr)) {
-    char text[512];
-    shown.name = Text(text, static_cast<std::size_t>(GetWindowTextA(label, text, sizeof text)));
+    shown.name = test::window_text(label);
   }
   if (HWND bar = FindWindowExA(window, nullptr, PROGRESS_CLASSA, nullptr)) {
     shown.percent = static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0));

@@ -11,9 +11,12 @@
 #include "help/help_actions.h"
 #include "help/help_window.h"
 #include "shell/shell.h"
+#include "support/window_text_win32.h"
 
 namespace tamsel {
 namespace {
+
+using test::window_text;
 
 constexpr char kCaptionBytes[] = "Tamsel-\xB0\xEF\xD6\xFA\xA3\xBA";  // Tamsel-帮助：
 
@@ -59,14 +62,6 @@ void open_and_check(std::function<void(HWND)> check) {
   KillTimer(nullptr, stuck_timer);
   EXPECT_TRUE(probe_ran());
   EXPECT_EQ(find_help(), nullptr) << "the window outlives its opening";
-}
-
-Text window_text(HWND window) {
-  int length = GetWindowTextLengthA(window);
-  Text text(static_cast<std::size_t>(length) + 1, '\0');
-  int got = GetWindowTextA(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(got));
-  return text;
 }
 
 RECT client_rect_of(HWND child) {

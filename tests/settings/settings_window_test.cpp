@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include "app/main_window_win32.h"
+#include "support/window_text_win32.h"
 #else
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -42,11 +43,7 @@ class Window {
   bool checked(Control radio) const {
     return SendMessageA(control_window(radio), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
-  Text label_text() const {
-    char text[1024];
-    int n = GetWindowTextA(control_window(Control::标签1), text, sizeof text);
-    return Text(text, static_cast<std::size_t>(n));
-  }
+  Text label_text() const { return test::window_text(control_window(Control::标签1)); }
   void click(Control control) { SendMessageA(control_window(control), BM_CLICK, 0, 0); }
   void press_label() {
     SendMessageA(control_window(Control::标签1), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
