@@ -1,29 +1,13 @@
-#include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "fixture.h"
+#include "support/fs.h"
 
 namespace ziptest {
 
-TempFolder::TempFolder() {
-  char pattern[] = "/tmp/tamsel-zip-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
-  chmod(path_.c_str(), 0777);
-}
-
-TempFolder::~TempFolder() { remove_tree(path_); }
-
-void set_read_only(const std::string& path) { chmod(path.c_str(), 0444); }
-
-void set_modified(const std::string& path, std::int64_t t) {
-  struct timeval tv[2] = {{static_cast<time_t>(t), 0}, {static_cast<time_t>(t), 0}};
-  utimes(path.c_str(), tv);
-}
+using tamsel::test::make_folder;
 
 void make_link_levels(const std::string& root, int depth) {
   make_folder(root);
@@ -36,7 +20,7 @@ void make_link_levels(const std::string& root, int depth) {
     }
     level = next;
   }
-  write_file(level + "/leaf.txt", "the bottom");
+  if (!tamsel::test::write_file(level + "/leaf.txt", "the bottom")) throw std::runtime_error("write " + level);
 }
 
 }  // namespace ziptest

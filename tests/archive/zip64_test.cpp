@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include "archive/zip_compress.h"
-#include "readers.h"
+#include "support/zip_readers.h"
 #include "zip_test_support.h"
 
 using namespace ziptest;
+using namespace tamsel::test;
 using tamsel::zip_compress;
 
 namespace {
@@ -39,7 +40,7 @@ TEST(Zip64, DISABLED_MemberOfMoreThan4GiBCarriesZip64Sizes) {
   make_folder(root);
   const std::uint64_t size = kBigSize;
   make_sparse(root + "/sparse.bin");
-  write_file(root + "/small.txt", "small");
+  ASSERT_TRUE(write_file(root + "/small.txt", "small"));
   ASSERT_EQ(zip_compress(root, tmp / "big.zip"), 1);
 
   Archive a = checked_archive(tmp / "big.zip");
@@ -69,7 +70,7 @@ TEST(Zip64, DISABLED_EntriesBeyond4GiBCarryZip64Offsets) {
   make_folder(root);
   make_sparse(root + "/big.gz");  // stored: the archive itself grows past 4 GiB
   make_folder(root + "/z");
-  write_file(root + "/z/after.txt", "after the big one");
+  ASSERT_TRUE(write_file(root + "/z/after.txt", "after the big one"));
   ASSERT_EQ(zip_compress(root, tmp / "stored.zip"), 1);
 
   Archive a = checked_archive(tmp / "stored.zip");

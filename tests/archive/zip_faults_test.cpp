@@ -14,11 +14,13 @@
 #include <thread>
 
 #include "archive/zip_compress.h"
-#include "readers.h"
 #include "support/mounts.h"
+#include "support/process.h"
+#include "support/zip_readers.h"
 #include "zip_test_support.h"
 
 using namespace ziptest;
+using namespace tamsel::test;
 using tamsel::zip_compress;
 using tamsel::test::Ext4Loop;
 using tamsel::test::FaultFs;
@@ -31,10 +33,10 @@ const char kPartial[] = "*.partial-*";
 // A small tree: files in the root and below, an empty folder.
 void make_tree(const std::string& root) {
   make_folder(root);
-  write_file(root + "/a.txt", std::string(3000, 'a'));
-  write_file(root + "/b.bin", std::string(70000, 'b'));
+  ASSERT_TRUE(write_file(root + "/a.txt", std::string(3000, 'a')));
+  ASSERT_TRUE(write_file(root + "/b.bin", std::string(70000, 'b')));
   make_folder(root + "/sub");
-  write_file(root + "/sub/c.txt", "c");
+  ASSERT_TRUE(write_file(root + "/sub/c.txt", "c"));
   make_folder(root + "/sub/empty");
 }
 
@@ -74,7 +76,7 @@ TEST(ZipFaults, AnErrorWhenClosingOrFlushingTheArchiveFailsIt) {
     REQUIRE_MOUNTED(share);
     EXPECT_EQ(zip_compress(tmp / "tree", share / "tree.zip"), 0);
     EXPECT_EQ(zip_compress(tmp / "tree/a.txt", share / "a.zip"), 0);
-    EXPECT_TRUE(names_in(share.path()).empty());
+    EXPECT_TRUE(list_folder(share.path()).empty());
   }
 }
 
@@ -82,18 +84,18 @@ TEST(ZipFaults, AReadErrorInASourceFailsTheArchive) {
   FaultFs share({"--read-error=big.bin@100000"});
   REQUIRE_MOUNTED(share);
   make_folder(share / "docs");
-  write_file(share / "docs/a.txt", "alpha");
-  write_file(share / "docs/big.bin", std::string(300000, 'x'));
+  ASSERT_TRUE(write_file(share / "docs/a.txt", "alpha"));
+  ASSERT_TRUE(write_file(share / "docs/big.bin", std::string(300000, 'x')));
   TempFolder tmp;
   EXPECT_EQ(zip_compress(share / "docs", tmp / "docs.zip"), 0);
   EXPECT_EQ(zip_compress(share / "docs/big.bin", tmp / "big.zip"), 0);
-  EXPECT_TRUE(names_in(tmp.path()).empty());
+  EXPECT_TRUE(list_folder(tmp.path()).empty());
 }
 
 TEST(ZipFaults, AFileThatGrowsWhileReadIsArchivedAsItWasRead) {
   FaultFs share({"--growing=log.txt"});
   REQUIRE_MOUNTED(share);
-  write_file(share / "log.txt", std::string(10000, 'l'));
+  ASSERT_TRUE(write_file(share / "log.txt", std::string(10000, 'l')));
   TempFolder tmp;
   ASSERT_EQ(zip_compress(share / "log.txt", tmp / "log.zip"), 1);
   Archive a = checked_archive(tmp / "log.zip");
@@ -116,7 +118,7 @@ TEST(ZipFaults, AnArchiveSurvivesAPowerCutRightAfterSuccess) {
     ASSERT_EQ(zip_compress(tmp / "tree", share / "backups/tree.zip"), 1);
     ASSERT_EQ(zip_compress(tmp / "tree/b.bin", share / "backups/b.zip"), 1);
     ASSERT_TRUE(share.command("powercut"));
-    EXPECT_EQ(names_in(share / "backups"), (std::vector<std::string>{"b.zip", "tree.zip"}));
+    EXPECT_EQ(list_folder(share / "backups"), (std::vector<std::string>{"b.zip", "tree.zip"}));
     expect_tree_archive(share / "backups/tree.zip");
     EXPECT_EQ(names_of(checked_archive(share / "backups/b.zip")), std::vector<std::string>{"b.bin"});
   }
@@ -140,10 +142,10 @@ TEST(ZipFaults, WithoutRenameNoreplaceNothingIsReplacedEither) {
     REQUIRE_MOUNTED(share);
     ASSERT_EQ(zip_compress(tmp / "tree", share / "tree.zip"), 1);
     expect_tree_archive(share / "tree.zip");
-    write_file(share / "taken.zip", "another program's backup");
+    ASSERT_TRUE(write_file(share / "taken.zip", "another program's backup"));
     EXPECT_EQ(zip_compress(tmp / "tree", share / "taken.zip"), 0);
     EXPECT_EQ(read_file(share / "taken.zip"), "another program's backup");
-    EXPECT_EQ(names_in(share.path()), (std::vector<std::string>{"taken.zip", "tree.zip"}));
+    EXPECT_EQ(list_folder(share.path()), (std::vector<std::string>{"taken.zip", "tree.zip"}));
   }
 }
 
@@ -156,21 +158,17 @@ TEST(ZipFaults, AKillInTheMiddleLeavesNoArchiveUnderItsName) {
   std::string noise(8 << 20, '\0');
   std::uint32_t x = 7;
   for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
-  write_file(share / "big.bin", noise);
+  ASSERT_TRUE(write_file(share / "big.bin", noise));
   TempFolder tmp;
   const char* tool = std::getenv("TAMSEL_ZIP_TOOL");
   ASSERT_NE(tool, nullptr);
   const std::string source = share / "big.bin";
   const std::string archive = tmp / "big.zip";
-  const pid_t writer = fork();
-  if (writer == 0) {
-    execl(tool, tool, source.c_str(), archive.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t writer = start_program({tool, source, archive}, false);
   // Wait until the archive is being written.
   bool writing = false;
   for (int i = 0; i < 1000 && !writing; ++i) {
-    for (const std::string& name : names_in(tmp.path())) {
+    for (const std::string& name : list_folder(tmp.path())) {
       struct stat st;
       writing = writing || (name.find(".partial-") != std::string::npos &&
                             stat((tmp / name).c_str(), &st) == 0 && st.st_size > 0);
@@ -183,7 +181,7 @@ TEST(ZipFaults, AKillInTheMiddleLeavesNoArchiveUnderItsName) {
   ASSERT_TRUE(writing);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_FALSE(exists(archive));
-  const std::vector<std::string> left = names_in(tmp.path());
+  const std::vector<std::string> left = list_folder(tmp.path());
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0], ".big.zip.partial-" + std::to_string(writer));
 }

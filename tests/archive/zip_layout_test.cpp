@@ -9,6 +9,7 @@
 #include "zip_test_support.h"
 
 using namespace ziptest;
+using namespace tamsel::test;
 using tamsel::zip_compress;
 
 namespace {
@@ -37,7 +38,7 @@ std::string noise_of(std::size_t n) {
 TEST(ZipLayout, SingleFileHoldsOneDeflatedEntryWithItsFileName) {
   TempFolder tmp;
   const std::string body = text_of(50000);
-  write_file(tmp / "report.txt", body);
+  ASSERT_TRUE(write_file(tmp / "report.txt", body));
   set_modified(tmp / "report.txt", kSummer2024);
   ASSERT_EQ(zip_compress(tmp / "report.txt", tmp / "out.zip"), 1);
 
@@ -65,7 +66,7 @@ TEST(ZipLayout, SingleFileHoldsOneDeflatedEntryWithItsFileName) {
 
 TEST(ZipLayout, EmptyFileIsDeflatedToTwoBytes) {
   TempFolder tmp;
-  write_file(tmp / "empty.txt", "");
+  ASSERT_TRUE(write_file(tmp / "empty.txt", ""));
   ASSERT_EQ(zip_compress(tmp / "empty.txt", tmp / "out.zip"), 1);
   Archive a = checked_archive(tmp / "out.zip");
   ASSERT_EQ(a.members.size(), 1u);
@@ -89,9 +90,9 @@ TEST(ZipLayout, StoredSuffixesInAnyCaseAreStoredOthersDeflated) {
       {"noext", 8},     {"x.gzip", 8},      {"y.zipx", 8},  {"z.tar", 8},     {"gz", 8},
       {"lib.old/readme", 8}, {"noise.bin", 8}};
   for (auto& [name, method] : methods) {
-    std::string path = root + kSep;
-    for (char c : name) path += c == '/' ? kSep : c;
-    write_file(path, name == "noise.bin" ? noise_of(40000) : text_of(3000));
+    std::string path = root + tamsel::kSeparator;
+    for (char c : name) path += c == '/' ? tamsel::kSeparator : c;
+    ASSERT_TRUE(write_file(path, name == "noise.bin" ? noise_of(40000) : text_of(3000)));
   }
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);
   Archive a = checked_archive(tmp / "out.zip");
@@ -116,7 +117,7 @@ TEST(ZipLayout, EmptyFolderGivesTheBareEndRecord) {
   TempFolder tmp;
   make_folder(tmp / "empty");
   ASSERT_EQ(zip_compress(tmp / "empty", tmp / "out.zip"), 1);
-  const std::string bytes = read_file(tmp / "out.zip");
+  const std::string bytes = read_file(tmp / "out.zip").value_or("");
   EXPECT_EQ(bytes, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
 }
 
@@ -124,7 +125,7 @@ TEST(ZipLayout, FolderEntriesAndRelativeNames) {
   TempFolder tmp;
   const std::string root = tmp / "proj";
   make_folder(root);
-  write_file(join_path(root, "a.txt"), "alpha");
+  ASSERT_TRUE(write_file(join_path(root, "a.txt"), "alpha"));
   make_folder(join_path(root, "empty"));
   std::time_t before = std::time(nullptr);
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);
@@ -178,14 +179,14 @@ TEST(ZipLayout, EntryOrderIsFilesFirstThenEachSubfolderDepthFirst) {
   make_folder(root);
   std::map<std::string, std::set<std::string>> files, folders;
   auto file = [&](const std::string& folder, const std::string& name) {
-    std::string path = root + kSep;
-    for (char c : folder + name) path += c == '/' ? kSep : c;
-    write_file(path, name);
+    std::string path = root + tamsel::kSeparator;
+    for (char c : folder + name) path += c == '/' ? tamsel::kSeparator : c;
+    ASSERT_TRUE(write_file(path, name));
     files[folder].insert(name);
   };
   auto folder = [&](const std::string& parent, const std::string& name) {
-    std::string path = root + kSep;
-    for (char c : parent + name) path += c == '/' ? kSep : c;
+    std::string path = root + tamsel::kSeparator;
+    for (char c : parent + name) path += c == '/' ? tamsel::kSeparator : c;
     make_folder(path);
     folders[parent].insert(name + "/");
   };
@@ -213,10 +214,10 @@ TEST(ZipLayout, ReadOnlyAndMultiByteNames) {
   const std::string root = tmp / "docs";
   make_folder(root);
   const std::string wide = "报告";
-  write_file(join_path(root, "ro.txt"), "keep");
+  ASSERT_TRUE(write_file(join_path(root, "ro.txt"), "keep"));
   set_read_only(join_path(root, "ro.txt"));
   make_folder(join_path(root, wide));
-  write_file(join_path(join_path(root, wide), wide + ".txt"), "text");
+  ASSERT_TRUE(write_file(join_path(join_path(root, wide), wide + ".txt"), "text"));
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);
   Archive a = checked_archive(tmp / "out.zip");
   const Member* ro = find_member(a, "ro.txt");
@@ -233,7 +234,7 @@ TEST(ZipLayout, ProgressCountsEveryEntryAndTruncates) {
   TempFolder tmp;
   const std::string root = tmp / "many";
   make_folder(root);
-  for (int i = 0; i < 99; ++i) write_file(join_path(root, numbered("f", i)), "x");
+  for (int i = 0; i < 99; ++i) ASSERT_TRUE(write_file(join_path(root, numbered("f", i)), "x"));
   make_folder(join_path(root, "sub"));
   std::vector<int> seen;
   ASSERT_EQ(zip_compress(root, tmp / "out.zip", [&](int p) {
@@ -254,10 +255,10 @@ TEST(ZipLayout, StopFinishesWithRemainingFolderEntriesOnly) {
   TempFolder tmp;
   const std::string root = tmp / "stop";
   make_folder(root);
-  write_file(join_path(root, "f1"), "1");
-  write_file(join_path(root, "f2"), "2");
+  ASSERT_TRUE(write_file(join_path(root, "f1"), "1"));
+  ASSERT_TRUE(write_file(join_path(root, "f2"), "2"));
   make_folder(join_path(root, "s1"));
-  write_file(join_path(join_path(root, "s1"), "inner"), "3");
+  ASSERT_TRUE(write_file(join_path(join_path(root, "s1"), "inner"), "3"));
   make_folder(join_path(root, "s2"));
   std::vector<int> seen;
   ASSERT_EQ(zip_compress(root, tmp / "out.zip", [&](int p) {
@@ -277,7 +278,7 @@ TEST(ZipLayout, StopFinishesWithRemainingFolderEntriesOnly) {
 
 TEST(ZipLayout, SingleFileArchivesCallNoObserver) {
   TempFolder tmp;
-  write_file(tmp / "a.txt", "a");
+  ASSERT_TRUE(write_file(tmp / "a.txt", "a"));
   int calls = 0;
   EXPECT_EQ(zip_compress(tmp / "a.txt", tmp / "out.zip", [&](int) { return ++calls, 1; }), 1);
   EXPECT_EQ(calls, 0);
@@ -285,7 +286,7 @@ TEST(ZipLayout, SingleFileArchivesCallNoObserver) {
 
 TEST(ZipFailures, BadInputGivesMinusOneAndCreatesNothing) {
   TempFolder tmp;
-  write_file(tmp / "a.txt", "a");
+  ASSERT_TRUE(write_file(tmp / "a.txt", "a"));
   EXPECT_EQ(zip_compress("", tmp / "x.zip"), -1);
   EXPECT_EQ(zip_compress(tmp / "a.txt", ""), -1);
   EXPECT_EQ(zip_compress(tmp / "missing.txt", tmp / "x.zip"), -1);
@@ -295,7 +296,7 @@ TEST(ZipFailures, BadInputGivesMinusOneAndCreatesNothing) {
 
 TEST(ZipFailures, ArchiveThatCannotBeCreated) {
   TempFolder tmp;
-  write_file(tmp / "a.txt", "a");
+  ASSERT_TRUE(write_file(tmp / "a.txt", "a"));
   make_folder(tmp / "dir.zip");
   EXPECT_EQ(zip_compress(tmp / "a.txt", join_path(tmp / "no-such-folder", "x.zip")), 0);
   EXPECT_FALSE(exists(tmp / "no-such-folder"));
@@ -306,7 +307,7 @@ TEST(ZipFailures, ArchiveThatCannotBeCreated) {
 
 TEST(ZipFailures, SourceThatIsTheArchivePathIsLeftAlone) {
   TempFolder tmp;
-  write_file(tmp / "a.zip", "precious");
+  ASSERT_TRUE(write_file(tmp / "a.zip", "precious"));
   EXPECT_EQ(zip_compress(tmp / "a.zip", tmp / "a.zip"), 0);
   EXPECT_EQ(read_file(tmp / "a.zip"), "precious");
 }
@@ -315,11 +316,11 @@ TEST(ZipFailures, ArchiveInsideTheFolderFailsAtItselfAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "self";
   make_folder(root);
-  for (int i = 0; i < 5; ++i) write_file(join_path(root, numbered("f", i)), std::string(100, 'a' + i));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(write_file(join_path(root, numbered("f", i)), std::string(100, 'a' + i)));
   const std::string archive = join_path(root, "self.zip");
   EXPECT_EQ(zip_compress(root, archive), 0);
   expect_nothing_left(root, archive);
-  EXPECT_EQ(names_in(root).size(), 5u);
+  EXPECT_EQ(list_folder(root).size(), 5u);
 }
 
 // Whatever is at the archive's name stays as it was: another archive, a
@@ -327,11 +328,11 @@ TEST(ZipFailures, ArchiveInsideTheFolderFailsAtItselfAndLeavesNothing) {
 // (not emptied).
 TEST(ZipFailures, NothingAtTheArchivePathIsEverReplaced) {
   TempFolder tmp;
-  write_file(tmp / "long.txt", text_of(100000));
-  write_file(tmp / "short.txt", "s");
-  write_file(tmp / "original.txt", "the only copy");
+  ASSERT_TRUE(write_file(tmp / "long.txt", text_of(100000)));
+  ASSERT_TRUE(write_file(tmp / "short.txt", "s"));
+  ASSERT_TRUE(write_file(tmp / "original.txt", "the only copy"));
   ASSERT_EQ(zip_compress(tmp / "long.txt", tmp / "out.zip"), 1);
-  const std::string first = read_file(tmp / "out.zip");
+  const std::string first = read_file(tmp / "out.zip").value_or("");
   EXPECT_EQ(zip_compress(tmp / "short.txt", tmp / "out.zip"), 0);
   EXPECT_EQ(read_file(tmp / "out.zip"), first);
   EXPECT_EQ(names_of(checked_archive(tmp / "out.zip")), std::vector<std::string>{"long.txt"});
@@ -345,20 +346,20 @@ TEST(ZipFailures, NothingAtTheArchivePathIsEverReplaced) {
   EXPECT_EQ(read_file(tmp / "original.txt"), "the only copy");
   EXPECT_FALSE(exists(tmp / "nothing-yet.txt"));
 #endif
-  for (const std::string& name : names_in(tmp.path())) EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+  for (const std::string& name : list_folder(tmp.path())) EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
 }
 
 TEST(ZipFailures, PathsHoldingANulAreRefused) {
   TempFolder tmp;
-  write_file(tmp / "a.txt", "a");
+  ASSERT_TRUE(write_file(tmp / "a.txt", "a"));
   make_folder(tmp / "cut");
   const std::string nul(1, '\0');
   // Cut at the NUL, each would name an existing file or folder.
   EXPECT_EQ(zip_compress(tmp / "a.txt", tmp / ("cut" + nul + "x.zip")), -1);
   EXPECT_EQ(zip_compress(tmp / ("a.txt" + nul + "junk"), tmp / "x.zip"), -1);
   EXPECT_FALSE(exists(tmp / "x.zip"));
-  EXPECT_EQ(names_in(tmp / "cut").size(), 0u);
-  EXPECT_EQ(names_in(tmp.path()).size(), 2u);
+  EXPECT_EQ(list_folder(tmp / "cut").size(), 0u);
+  EXPECT_EQ(list_folder(tmp.path()).size(), 2u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "zip_test_support.h"
 
 using namespace ziptest;
+using namespace tamsel::test;
 using tamsel::zip_compress;
 
 namespace {
@@ -75,36 +76,36 @@ class Zone {
 };
 
 TEST(ZipPosix, UnreadableFileInFolderGivesZeroAndLeavesNothing) {
-  TempFolder tmp;
+  TempFolder tmp(TempFolder::Others::may_write);  // user 65534 writes here
   const std::string root = tmp / "docs";
   make_folder(root);
-  for (int i = 0; i < 4; ++i) write_file(join_path(root, numbered("f", i)), "readable");
-  write_file(join_path(root, "secret"), "root only");
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(write_file(join_path(root, numbered("f", i)), "readable"));
+  ASSERT_TRUE(write_file(join_path(root, "secret"), "root only"));
   chmod(join_path(root, "secret").c_str(), 0600);
   EXPECT_EQ(as_nobody(root, tmp / "out.zip"), 0);
   expect_nothing_left(tmp.path(), tmp / "out.zip");
 }
 
 TEST(ZipPosix, UnreadableSingleFileLeavesNoArchive) {
-  TempFolder tmp;
-  write_file(tmp / "secret.txt", "root only");
+  TempFolder tmp(TempFolder::Others::may_write);  // user 65534 writes here
+  ASSERT_TRUE(write_file(tmp / "secret.txt", "root only"));
   chmod((tmp / "secret.txt").c_str(), 0600);
   EXPECT_EQ(as_nobody(tmp / "secret.txt", tmp / "out.zip"), 0);
   EXPECT_FALSE(exists(tmp / "out.zip"));
 }
 
 TEST(ZipPosix, ArchiveThatCannotBeOpenedLeavesTheOldFile) {
-  TempFolder tmp;
-  write_file(tmp / "a.txt", "a");
-  write_file(tmp / "old.zip", "old content");
+  TempFolder tmp(TempFolder::Others::may_write);  // user 65534 writes here
+  ASSERT_TRUE(write_file(tmp / "a.txt", "a"));
+  ASSERT_TRUE(write_file(tmp / "old.zip", "old content"));
   chmod((tmp / "old.zip").c_str(), 0644);
   EXPECT_EQ(as_nobody(tmp / "a.txt", tmp / "old.zip"), 0);
   EXPECT_EQ(read_file(tmp / "old.zip"), "old content");
 }
 
 TEST(ZipPosix, ArchivePathThatIsNoRegularFileIsRefused) {
-  TempFolder tmp;
-  write_file(tmp / "a.txt", "a");
+  TempFolder tmp(TempFolder::Others::may_write);  // user 65534 writes here
+  ASSERT_TRUE(write_file(tmp / "a.txt", "a"));
   ASSERT_EQ(mkfifo((tmp / "pipe.zip").c_str(), 0644), 0);
   // Opening a FIFO for writing would wait for a reader; /dev/null stands for
   // every device: neither is written nor removed.
@@ -112,19 +113,19 @@ TEST(ZipPosix, ArchivePathThatIsNoRegularFileIsRefused) {
   EXPECT_TRUE(exists("/dev/null"));
   EXPECT_EQ(zip_compress(tmp / "a.txt", tmp / "pipe.zip"), 0);
   EXPECT_TRUE(exists(tmp / "pipe.zip"));
-  write_file(tmp / "secret.txt", "root only");
+  ASSERT_TRUE(write_file(tmp / "secret.txt", "root only"));
   chmod((tmp / "secret.txt").c_str(), 0600);
   EXPECT_EQ(as_nobody(tmp / "secret.txt", "/dev/null"), 0);
   EXPECT_TRUE(exists("/dev/null"));
 }
 
 TEST(ZipPosix, UnlistableFolderFailsTheWalk) {
-  TempFolder tmp;
+  TempFolder tmp(TempFolder::Others::may_write);  // user 65534 writes here
   const std::string root = tmp / "docs";
   make_folder(root);
-  write_file(join_path(root, "a.txt"), "a");
+  ASSERT_TRUE(write_file(join_path(root, "a.txt"), "a"));
   make_folder(join_path(root, "closed"));
-  write_file(join_path(join_path(root, "closed"), "inside.txt"), "hidden from nobody");
+  ASSERT_TRUE(write_file(join_path(join_path(root, "closed"), "inside.txt"), "hidden from nobody"));
   chmod(join_path(root, "closed").c_str(), 0700);
   EXPECT_EQ(as_nobody(root, tmp / "out.zip"), 0);
   expect_nothing_left(tmp.path(), tmp / "out.zip");
@@ -138,7 +139,7 @@ TEST(ZipPosix, ReadErrorFailsTheEntry) {
 
   const std::string root = tmp / "docs";
   make_folder(root);
-  write_file(join_path(root, "a.txt"), "alpha");
+  ASSERT_TRUE(write_file(join_path(root, "a.txt"), "alpha"));
   ASSERT_EQ(symlink("/proc/self/mem", join_path(root, "broken").c_str()), 0);
   EXPECT_EQ(zip_compress(root, tmp / "out.zip"), 0);
   expect_nothing_left(tmp.path(), tmp / "out.zip");
@@ -148,8 +149,8 @@ TEST(ZipPosix, WriteFailureFailsTheArchiveAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "docs";
   make_folder(root);
-  write_file(join_path(root, "small.txt"), "small");
-  write_file(join_path(root, "big.bin"), noise(600000));
+  ASSERT_TRUE(write_file(join_path(root, "small.txt"), "small"));
+  ASSERT_TRUE(write_file(join_path(root, "big.bin"), noise(600000)));
   EXPECT_EQ(with_file_limit(root, tmp / "out.zip", 200000), 0);
   expect_nothing_left(tmp.path(), tmp / "out.zip");
   EXPECT_EQ(with_file_limit(join_path(root, "big.bin"), tmp / "single.zip", 200000), 0);
@@ -160,9 +161,9 @@ TEST(ZipPosix, LinkCyclesAreArchivedOnceAndEnd) {
   TempFolder tmp;
   const std::string root = tmp / "loop";
   make_folder(root);
-  write_file(join_path(root, "a.txt"), "a");
+  ASSERT_TRUE(write_file(join_path(root, "a.txt"), "a"));
   make_folder(join_path(root, "sub"));
-  write_file(join_path(root, "sub/b.txt"), "b");
+  ASSERT_TRUE(write_file(join_path(root, "sub/b.txt"), "b"));
   ASSERT_EQ(symlink("..", join_path(root, "sub/up").c_str()), 0);
   ASSERT_EQ(symlink(".", join_path(root, "sub/self").c_str()), 0);
   ASSERT_EQ(symlink("a.txt", join_path(root, "link.txt").c_str()), 0);
@@ -203,8 +204,8 @@ TEST(ZipPosix, NamesKeepBackslashesDotFilesAreHiddenLongNamesStayWhole) {
   TempFolder tmp;
   const std::string root = tmp / "names";
   make_folder(root);
-  write_file(join_path(root, "a\\b.txt"), "back");
-  write_file(join_path(root, ".profile"), "dot");
+  ASSERT_TRUE(write_file(join_path(root, "a\\b.txt"), "back"));
+  ASSERT_TRUE(write_file(join_path(root, ".profile"), "dot"));
   std::string deep = root, rel;
   for (int i = 0; i < 3; ++i) {
     std::string part(200, static_cast<char>('p' + i));
@@ -212,7 +213,7 @@ TEST(ZipPosix, NamesKeepBackslashesDotFilesAreHiddenLongNamesStayWhole) {
     rel += part + "/";
     make_folder(deep);
   }
-  write_file(deep + "/leaf.txt", "leaf");
+  ASSERT_TRUE(write_file(deep + "/leaf.txt", "leaf"));
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);
   Archive a = checked_archive(tmp / "out.zip");
   ASSERT_NE(find_member(a, "a\\b.txt"), nullptr);
@@ -251,7 +252,7 @@ TEST(ZipPosix, TimesAreTheFilesOwnInstantsInLocalTime) {
       {"future", 2537697600, dos(2050, 6, 1, 14, 0, 0), 2145877200},
   };
   for (const Row& r : rows) {
-    write_file(join_path(root, r.name), r.name);
+    ASSERT_TRUE(write_file(join_path(root, r.name), r.name));
     set_modified(join_path(root, r.name), r.instant);
   }
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);

@@ -6,6 +6,7 @@
 #include "zip_test_support.h"
 
 using namespace ziptest;
+using namespace tamsel::test;
 using tamsel::zip_compress;
 
 namespace {
@@ -28,8 +29,8 @@ TEST(ZipWin32, LockedFileInFolderGivesZeroAndLeavesNothing) {
   TempFolder tmp;
   const std::string root = tmp / "docs";
   make_folder(root);
-  for (int i = 0; i < 4; ++i) write_file(join_path(root, numbered("f", i)), "readable");
-  write_file(join_path(root, "locked.txt"), "in use");
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(write_file(join_path(root, numbered("f", i)), "readable"));
+  ASSERT_TRUE(write_file(join_path(root, "locked.txt"), "in use"));
   Held held(join_path(root, "locked.txt"));
   ASSERT_TRUE(held.ok());
   EXPECT_EQ(zip_compress(root, tmp / "out.zip"), 0);
@@ -38,7 +39,7 @@ TEST(ZipWin32, LockedFileInFolderGivesZeroAndLeavesNothing) {
 
 TEST(ZipWin32, LockedSingleFileLeavesNoArchive) {
   TempFolder tmp;
-  write_file(tmp / "locked.txt", "in use");
+  ASSERT_TRUE(write_file(tmp / "locked.txt", "in use"));
   Held held(tmp / "locked.txt");
   ASSERT_TRUE(held.ok());
   EXPECT_EQ(zip_compress(tmp / "locked.txt", tmp / "out.zip"), 0);
@@ -47,8 +48,8 @@ TEST(ZipWin32, LockedSingleFileLeavesNoArchive) {
 
 TEST(ZipWin32, ArchiveInUseIsLeftAsItWas) {
   TempFolder tmp;
-  write_file(tmp / "a.txt", "a");
-  write_file(tmp / "old.zip", "old content");
+  ASSERT_TRUE(write_file(tmp / "a.txt", "a"));
+  ASSERT_TRUE(write_file(tmp / "old.zip", "old content"));
   {
     Held held(tmp / "old.zip");
     ASSERT_TRUE(held.ok());
@@ -59,7 +60,7 @@ TEST(ZipWin32, ArchiveInUseIsLeftAsItWas) {
 
 TEST(ZipWin32, DeviceAsArchivePathIsRefused) {
   TempFolder tmp;
-  write_file(tmp / "a.txt", "a");
+  ASSERT_TRUE(write_file(tmp / "a.txt", "a"));
   EXPECT_EQ(zip_compress(tmp / "a.txt", "NUL"), 0);
 }
 
@@ -67,9 +68,9 @@ TEST(ZipWin32, DosAttributesOfFilesFolderEntriesFixed) {
   TempFolder tmp;
   const std::string root = tmp / "attrs";
   make_folder(root);
-  write_file(join_path(root, "hidden.txt"), "h");
+  ASSERT_TRUE(write_file(join_path(root, "hidden.txt"), "h"));
   SetFileAttributesA(join_path(root, "hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
-  write_file(join_path(root, "system.txt"), "s");
+  ASSERT_TRUE(write_file(join_path(root, "system.txt"), "s"));
   SetFileAttributesA(join_path(root, "system.txt").c_str(), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
   make_folder(join_path(root, "hidden-folder"));
   SetFileAttributesA(join_path(root, "hidden-folder").c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -90,10 +91,10 @@ TEST(ZipWin32, BackslashesBecomeSlashesButNotInsideTwoByteCharacters) {
   // backslash byte.
   const std::string odd = "\x81\x5C";
   make_folder(join_path(root, odd));
-  write_file(join_path(join_path(root, odd), odd + ".txt"), "odd");
+  ASSERT_TRUE(write_file(join_path(join_path(root, odd), odd + ".txt"), "odd"));
   make_folder(join_path(root, "sub"));
   make_folder(join_path(join_path(root, "sub"), "deeper"));
-  write_file(join_path(join_path(join_path(root, "sub"), "deeper"), "c.txt"), "c");
+  ASSERT_TRUE(write_file(join_path(join_path(join_path(root, "sub"), "deeper"), "c.txt"), "c"));
   ASSERT_EQ(zip_compress(root, tmp / "out.zip"), 1);
   Archive a = checked_archive(tmp / "out.zip");
   std::vector<std::string> names = names_of(a);
@@ -110,7 +111,7 @@ TEST(ZipWin32, NameOutsideTheCodePageFailsInsteadOfBeingLeftOut) {
   TempFolder tmp;
   const std::string root = tmp / "thai";
   make_folder(root);
-  write_file(join_path(root, "a.txt"), "a");
+  ASSERT_TRUE(write_file(join_path(root, "a.txt"), "a"));
   // U+0E01 has no code page 936 form: the ANSI listing shows it as "?".
   std::wstring wide;
   for (char c : root) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
@@ -124,7 +125,7 @@ TEST(ZipWin32, NameOutsideTheCodePageFailsInsteadOfBeingLeftOut) {
 
 TEST(ZipWin32, TimesFollowTheFilesOwnInstant) {
   TempFolder tmp;
-  write_file(tmp / "t.txt", "t");
+  ASSERT_TRUE(write_file(tmp / "t.txt", "t"));
   const std::int64_t instant = 1721038830;  // 2024-07-15 10:20:30 UTC
   set_modified(tmp / "t.txt", instant);
   ASSERT_EQ(zip_compress(tmp / "t.txt", tmp / "out.zip"), 1);

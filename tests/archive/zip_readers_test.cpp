@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include "archive/zip_compress.h"
-#include "readers.h"
+#include "support/process.h"
+#include "support/zip_readers.h"
 #include "zip_test_support.h"
 
 using namespace ziptest;
+using namespace tamsel::test;
 using tamsel::zip_compress;
 
 namespace {
@@ -28,28 +30,28 @@ std::string pattern(std::size_t n, std::uint32_t seed, bool compressible) {
 // the writer's buffer boundaries.
 void build_fixture(const std::string& root) {
   make_folder(root);
-  write_file(root + "/readme.txt", pattern(5000, 1, true));
-  write_file(root + "/empty.txt", "");
-  write_file(root + "/noise.bin", pattern(300000, 2, false));
-  write_file(root + "/exact16k.dat", pattern(16384, 3, false));
-  write_file(root + "/over16k.dat", pattern(16385, 4, false));
-  write_file(root + "/big.txt", pattern(700000, 5, true));
-  write_file(root + "/packed.ZIP", pattern(20000, 6, false));
-  write_file(root + "/archive.Tar.Gz", pattern(1000, 7, true));
-  write_file(root + "/.hidden", "dot file");
-  write_file(root + "/locked.txt", "read only");
+  ASSERT_TRUE(write_file(root + "/readme.txt", pattern(5000, 1, true)));
+  ASSERT_TRUE(write_file(root + "/empty.txt", ""));
+  ASSERT_TRUE(write_file(root + "/noise.bin", pattern(300000, 2, false)));
+  ASSERT_TRUE(write_file(root + "/exact16k.dat", pattern(16384, 3, false)));
+  ASSERT_TRUE(write_file(root + "/over16k.dat", pattern(16385, 4, false)));
+  ASSERT_TRUE(write_file(root + "/big.txt", pattern(700000, 5, true)));
+  ASSERT_TRUE(write_file(root + "/packed.ZIP", pattern(20000, 6, false)));
+  ASSERT_TRUE(write_file(root + "/archive.Tar.Gz", pattern(1000, 7, true)));
+  ASSERT_TRUE(write_file(root + "/.hidden", "dot file"));
+  ASSERT_TRUE(write_file(root + "/locked.txt", "read only"));
   chmod((root + "/locked.txt").c_str(), 0444);
   make_folder(root + "/报告");
-  write_file(root + "/报告/年度总结.txt", pattern(3000, 8, true));
+  ASSERT_TRUE(write_file(root + "/报告/年度总结.txt", pattern(3000, 8, true)));
   make_folder(root + "/nested");
   make_folder(root + "/nested/deeper");
   make_folder(root + "/nested/deeper/deepest");
-  write_file(root + "/nested/deeper/deepest/leaf.c", pattern(2000, 9, true));
-  write_file(root + "/nested/a.z", "stored");
+  ASSERT_TRUE(write_file(root + "/nested/deeper/deepest/leaf.c", pattern(2000, 9, true)));
+  ASSERT_TRUE(write_file(root + "/nested/a.z", "stored"));
   make_folder(root + "/nested/empty");
   make_folder(root + "/empty-folder");
   make_folder(root + "/lib.old");
-  write_file(root + "/lib.old/readme", pattern(100, 10, true));
+  ASSERT_TRUE(write_file(root + "/lib.old/readme", pattern(100, 10, true)));
 }
 
 void expect_readers_accept(const std::string& archive, const std::string& root) {

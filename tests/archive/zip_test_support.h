@@ -7,9 +7,17 @@
 #include <vector>
 
 #include "fixture.h"
-#include "zip_reader.h"
+#include "support/fs.h"
+#include "support/zip_reader.h"
 
 namespace ziptest {
+
+using tamsel::join_path;
+using tamsel::test::Archive;
+using tamsel::test::extra_fields;
+using tamsel::test::Header;
+using tamsel::test::le32;
+using tamsel::test::Member;
 
 // prefix followed by the number (built step by step: GCC 12 at -O3 warns
 // wrongly about "literal" + std::string).
@@ -17,19 +25,6 @@ inline std::string numbered(const char* prefix, int n) {
   std::string s(prefix);
   s += std::to_string(n);
   return s;
-}
-
-inline std::vector<std::string> names_of(const Archive& a) {
-  std::vector<std::string> out;
-  for (const Member& m : a.members) out.push_back(m.central.name);
-  return out;
-}
-
-inline const Member* find_member(const Archive& a, const std::string& name) {
-  for (const Member& m : a.members) {
-    if (m.central.name == name) return &m;
-  }
-  return nullptr;
 }
 
 inline std::uint32_t dos_of(std::time_t t) {
@@ -113,13 +108,13 @@ inline UnixTimes check_member(const Member& m) {
 
 // After a failed archive: nothing at its path, and no temporary file beside it.
 inline void expect_nothing_left(const std::string& folder, const std::string& archive) {
-  EXPECT_FALSE(exists(archive)) << archive;
-  for (const std::string& name : names_in(folder)) EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+  EXPECT_FALSE(tamsel::test::exists(archive)) << archive;
+  for (const std::string& name : tamsel::test::list_folder(folder)) EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
 }
 
 // Reads an archive and checks every member and the directory's totals.
 inline Archive checked_archive(const std::string& path) {
-  Archive a = read_zip(path);
+  Archive a = tamsel::test::read_zip(path);
   EXPECT_TRUE(a.ok) << a.error;
   EXPECT_EQ(a.count, a.members.size());
   for (const Member& m : a.members) check_member(m);

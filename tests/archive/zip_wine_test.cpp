@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 
-#include "readers.h"
 #include "support/mounts.h"
+#include "support/process.h"
+#include "support/zip_readers.h"
 #include "zip_test_support.h"
 
 using namespace ziptest;
+using namespace tamsel::test;
 
 namespace {
 
@@ -31,14 +33,14 @@ TEST(ZipWine, WindowsToolWritesArchivesTheReadersAccept) {
   TempFolder tmp;
   const std::string root = tmp / "fixture";
   make_folder(root);
-  write_file(root + "/readme.txt", std::string(20000, 'r'));
-  write_file(root + "/empty.txt", "");
-  write_file(root + "/packed.GZ", "stored as it is");
+  ASSERT_TRUE(write_file(root + "/readme.txt", std::string(20000, 'r')));
+  ASSERT_TRUE(write_file(root + "/empty.txt", ""));
+  ASSERT_TRUE(write_file(root + "/packed.GZ", "stored as it is"));
   make_folder(root + "/报告");
-  write_file(root + "/报告/年度总结.txt", "multi-byte name");
+  ASSERT_TRUE(write_file(root + "/报告/年度总结.txt", "multi-byte name"));
   make_folder(root + "/nested");
   make_folder(root + "/nested/deeper");
-  write_file(root + "/nested/deeper/leaf.c", "int main() { return 0; }\n");
+  ASSERT_TRUE(write_file(root + "/nested/deeper/leaf.c", "int main() { return 0; }\n"));
   make_folder(root + "/nested/empty");
 
   Ran r = run_program({wine_run, exe, "--progress", wine_path(root), wine_path(tmp / "win.zip")});

@@ -19,6 +19,7 @@
 #include "backup/run_backup.h"
 #include "shell/shell.h"
 #include "support/fs.h"
+#include "support/zip_reader.h"
 #ifndef _WIN32
 #include "support/mounts.h"
 #endif
@@ -71,14 +72,12 @@ Text list_of(const std::vector<Text>& paths) {
   return list;
 }
 
-bool is_zip(const Text& path) {
-  std::optional<Text> bytes = read_file(path);
-  return bytes && bytes->compare(0, 4, "PK\x03\x04") == 0;
-}
+bool is_zip(const Text& path) { return test::read_zip(path).ok; }
 
-bool holds(const Text& path, const Text& part) {
-  std::optional<Text> bytes = read_file(path);
-  return bytes && bytes->find(part) != Text::npos;
+// The archive has a member of that name.
+bool holds(const Text& path, const Text& name) {
+  const test::Archive archive = test::read_zip(path);
+  return archive.ok && test::find_member(archive, name) != nullptr;
 }
 
 // A folder with one file and one folder tree to back up, and a custom folder.

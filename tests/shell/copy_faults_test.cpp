@@ -17,6 +17,7 @@
 #include "shell/shell.h"
 #include "support/fs.h"
 #include "support/mounts.h"
+#include "support/process.h"
 
 using tamsel::Text;
 using tamsel::test::Ext4Loop;
@@ -24,6 +25,7 @@ using tamsel::test::FaultFs;
 using tamsel::test::list_folder;
 using tamsel::test::make_folder;
 using tamsel::test::read_file;
+using tamsel::test::start_program;
 using tamsel::test::TempFolder;
 using tamsel::test::Tmpfs;
 using tamsel::test::write_file;
@@ -162,11 +164,7 @@ TEST(CopyFaults, AKillInTheMiddleLeavesNoCopyUnderItsName) {
   for (const Text& source : {share / "big.bin", share.path()}) {
     SCOPED_TRACE(source);
     const Text target = tmp / "copy";
-    const pid_t copier = fork();
-    if (copier == 0) {
-      execl(tool, tool, source.c_str(), target.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const pid_t copier = start_program({tool, source, target}, false);
     bool copying = false;
     const Text partial = tmp / (".copy.partial-" + std::to_string(copier));
     for (int i = 0; i < 1000 && !copying; ++i) {

@@ -205,11 +205,9 @@ int main(int argc, char** argv) {
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -229,8 +227,7 @@ int main(int argc, char** argv) {
 
 #include "app/progress_window.h"
 #include "base/progress.h"
-
-extern char** environ;
+#include "support/process.h"
 
 namespace {
 
@@ -522,17 +519,10 @@ bool copy_as_nobody(const Text& target, const Text& source) {
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return false;
   self[n] = '\0';
-  std::vector<std::string> args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                   self, kHelper, target, source};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, "setpriv", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "helper did not run: " << status;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const tamsel::test::Ran ran = tamsel::test::run_program(
+      {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", self, kHelper, target, source});
+  EXPECT_TRUE(ran.status == 0 || ran.status == 1) << "helper did not run: " << ran.status << "\n" << ran.output;
+  return ran.status == 0;
 }
 
 class ShellCopyAsOtherUser : public testing::Test {

@@ -11,14 +11,12 @@
 #include "support/fs.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "base/handles_win32.h"
 #else
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "support/process.h"
 #endif
 
 namespace tamsel {
@@ -45,11 +43,11 @@ bool run(const Text& exe, const Text& out) {
   if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process))
     return false;
-  WaitForSingleObject(process.hProcess, 60000);
+  const unique_file thread(process.hThread);
+  const unique_file child(process.hProcess);
+  WaitForSingleObject(child.get(), 60000);
   DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(child.get(), &code);
   return code == 0;
 }
 #else
@@ -63,16 +61,7 @@ Text own_path() {
 }
 
 bool run(const Text& exe, const Text& out) {
-  std::vector<Text> args = {exe, kPrintMode, out};
-  std::vector<char*> argv;
-  for (Text& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (chmod(exe.c_str(), 0755) != 0 || posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-    return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return chmod(exe.c_str(), 0755) == 0 && test::run_program({exe, kPrintMode, out}).status == 0;
 }
 #endif
 

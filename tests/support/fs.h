@@ -1,6 +1,7 @@
 #pragma once
 // File helpers for tests: byte-string paths on both platforms (the ANSI code
 // page on Windows, UTF-8 on Linux), real folders under the system's temp.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -11,7 +12,11 @@ namespace tamsel::test {
 // A fresh folder under the temp folder, removed with all it holds at the end.
 class TempFolder {
  public:
-  TempFolder();
+  // Who besides its owner may write in it: tests that run a program as
+  // another user (65534) need a folder that user can write into, like /tmp
+  // (on Windows every folder under the temp folder is the user's anyway).
+  enum class Others { none, may_write };
+  explicit TempFolder(Others others = Others::none);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -31,5 +36,8 @@ bool is_dir(const Text& path);
 bool remove_tree(const Text& path);
 // Names in the folder, sorted bytewise, without "." and "..".
 std::vector<Text> list_folder(const Text& path);
+bool set_read_only(const Text& path);
+// Sets the last-write time to a Unix instant.
+bool set_modified(const Text& path, std::int64_t unix_seconds);
 
 }  // namespace tamsel::test

@@ -1,19 +1,22 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/handles_posix.h"
 #include "support/fs.h"
 
 namespace tamsel::test {
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder(Others others) {
   const char* base = std::getenv("TMPDIR");
   Text pattern = Text(base && *base ? base : "/tmp") + "/tamsel-test-XXXXXX";
-  if (mkdtemp(pattern.data())) path_ = pattern;
+  if (!mkdtemp(pattern.data())) return;
+  path_ = pattern;
+  // Sticky as /tmp: the other user cannot remove what is not its own.
+  if (others == Others::may_write) chmod(path_.c_str(), 01777);
 }
 
 TempFolder::~TempFolder() {
@@ -21,20 +24,19 @@ TempFolder::~TempFolder() {
 }
 
 bool write_file(const Text& path, const Text& bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  return close(fd) == 0 && ok;
+  unique_fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  if (!fd) return false;
+  bool ok = write(fd.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return fd.close() && ok;
 }
 
 std::optional<Text> read_file(const Text& path) {
-  int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return std::nullopt;
+  unique_fd fd(open(path.c_str(), O_RDONLY));
+  if (!fd) return std::nullopt;
   Text bytes;
   char buffer[65536];
   ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
-  close(fd);
+  while ((n = read(fd.get(), buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
   if (n < 0) return std::nullopt;
   return bytes;
 }
@@ -53,13 +55,12 @@ bool is_dir(const Text& path) {
 
 std::vector<Text> list_folder(const Text& path) {
   std::vector<Text> names;
-  DIR* dir = opendir(path.c_str());
+  unique_dir dir(opendir(path.c_str()));
   if (!dir) return names;
-  while (dirent* e = readdir(dir)) {
+  while (dirent* e = readdir(dir.get())) {
     Text name = e->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
-  closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -73,6 +74,14 @@ bool remove_tree(const Text& path) {
     return rmdir(path.c_str()) == 0;
   }
   return unlink(path.c_str()) == 0;
+}
+
+bool set_read_only(const Text& path) { return chmod(path.c_str(), 0444) == 0; }
+
+bool set_modified(const Text& path, std::int64_t unix_seconds) {
+  const struct timeval both = {static_cast<time_t>(unix_seconds), 0};
+  const struct timeval times[2] = {both, both};
+  return utimes(path.c_str(), times) == 0;
 }
 
 }  // namespace tamsel::test

@@ -68,9 +68,6 @@ class FaultFs : public Mount {
   pid_t daemon_ = -1;
 };
 
-// Runs a program (no shell) and returns its exit status, or -1.
-int run_program(const std::vector<Text>& argv);
-
 // True under CI (the CI variable is set): a test that cannot mount fails
 // there instead of skipping.
 bool under_ci();

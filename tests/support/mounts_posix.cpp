@@ -1,9 +1,7 @@
-#include <fcntl.h>
 #include <linux/magic.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
@@ -17,6 +15,7 @@
 
 #include "support/fs.h"
 #include "support/mounts.h"
+#include "support/process.h"
 
 namespace tamsel::test {
 
@@ -43,7 +42,8 @@ Text make_scratch() {
 
 // Mounts an image file on a loop device; why it failed, or empty.
 Text mount_loop(const Text& image, const Text& options, const Text& folder) {
-  return run_program({"mount", "-o", options, image, folder}) == 0 ? Text() : "mount -o " + options + " failed";
+  const Ran ran = run_program({"mount", "-o", options, image, folder});
+  return ran.status == 0 ? Text() : "mount -o " + options + " failed: " + ran.output;
 }
 
 class MountedCopy : public Mount {
@@ -62,32 +62,7 @@ class MountedCopy : public Mount {
   }
 };
 
-// A child process that runs the program (no shell).
-pid_t start_program(const std::vector<Text>& argv, bool quiet) {
-  std::vector<char*> args;
-  for (const Text& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // it ends with the test program
-    const int devnull = quiet ? open("/dev/null", O_WRONLY) : -1;
-    if (devnull >= 0) dup2(devnull, STDOUT_FILENO);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return child;
-}
-
 }  // namespace
-
-int run_program(const std::vector<Text>& argv) {
-  const pid_t child = start_program(argv, true);
-  if (child < 0) return -1;
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 bool under_ci() {
   const char* ci = std::getenv("CI");
@@ -126,7 +101,7 @@ Ext4Loop::Ext4Loop(std::size_t bytes) {
   if (!ok()) return;
   image_ = scratch_ + "/disk.img";
   if (!write_file(image_, Text()) || truncate(image_.c_str(), static_cast<off_t>(bytes)) != 0 ||
-      run_program({"mkfs.ext4", "-q", "-F", image_}) != 0) {
+      run_program({"mkfs.ext4", "-q", "-F", image_}).status != 0) {
     why_ = "mkfs.ext4 failed";
     return;
   }

@@ -1,12 +1,13 @@
-#include "zip_reader.h"
+#include "support/zip_reader.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
-namespace ziptest {
+#include "base/unique_resource.h"
+
+namespace tamsel::test {
 namespace {
 
 constexpr std::uint64_t kKeepLimit = 16u << 20;
@@ -15,9 +16,8 @@ std::uint64_t le64(const unsigned char* p) {
   return le32(p) | static_cast<std::uint64_t>(le32(p + 4)) << 32;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+bool close_stream(std::FILE* f) { return std::fclose(f) == 0; }
+using unique_stream = unique_resource<std::FILE*, close_stream>;
 
 // Random access to the archive file (archives of several GiB are read too).
 class File {
@@ -25,7 +25,7 @@ class File {
   explicit File(const std::string& path) : f_(std::fopen(path.c_str(), "rb")) {
     if (f_ && seek(0, SEEK_END)) size_ = tell();
   }
-  bool ok() const { return f_ != nullptr; }
+  bool ok() const { return f_.valid(); }
   std::uint64_t size() const { return size_; }
   // n bytes at offset; empty when they are not all there.
   Bytes at(std::uint64_t offset, std::size_t n) {
@@ -53,7 +53,7 @@ class File {
     return static_cast<std::uint64_t>(ftello(f_.get()));
 #endif
   }
-  std::unique_ptr<std::FILE, FileCloser> f_;
+  unique_stream f_;
   std::uint64_t size_ = 0;
 };
 
@@ -275,4 +275,17 @@ Archive read_zip(const std::string& path) {
   return a;
 }
 
-}  // namespace ziptest
+std::vector<std::string> names_of(const Archive& archive) {
+  std::vector<std::string> names;
+  for (const Member& m : archive.members) names.push_back(m.central.name);
+  return names;
+}
+
+const Member* find_member(const Archive& archive, const std::string& name) {
+  for (const Member& m : archive.members) {
+    if (m.central.name == name) return &m;
+  }
+  return nullptr;
+}
+
+}  // namespace tamsel::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ziptest {
+namespace tamsel::test {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -56,10 +56,15 @@ struct Archive {
 
 Archive read_zip(const std::string& path);
 
+// The members' names in the order of the central directory.
+std::vector<std::string> names_of(const Archive& archive);
+// The member of that name, or null.
+const Member* find_member(const Archive& archive, const std::string& name);
+
 // The sub-fields of an extra field as (tag, data).
 std::vector<std::pair<std::uint16_t, Bytes>> extra_fields(const Bytes& extra);
 
 std::uint32_t le32(const unsigned char* p);
 std::uint16_t le16(const unsigned char* p);
 
-}  // namespace ziptest
+}  // namespace tamsel::test
