@@ -13,7 +13,7 @@
 #include "app/controls.h"
 #include "app/events.h"
 #include "app/main_window.h"
-#include "app/progress_window.h"
+#include "app/main_window_run_host.h"
 #include "base/clock.h"
 #include "backup/names.h"
 #include "backup/run_backup.h"
@@ -100,20 +100,13 @@ struct Items {
   Text base() const { return join_path(store, "allvorinbak") + kSeparator; }
 };
 
-// The host of the runs below: the choices from the controls at the moment
-// they are asked, the StatusLine in 标签4, the front end's progress windows.
-// It also notes every progress window the run asks for.
-class ControlsHost final : public BackupRunHost {
+// The front end's host over the controls, noting every progress window the
+// run asks for.
+class ControlsHost final : public MainWindowRunHost {
  public:
-  Location location() const override { return selected(Control::单选框3) ? Location::Default : Location::Custom; }
-  Compression compression() const override {
-    return selected(Control::单选框1) ? Compression::PlainCopy : Compression::Archive;
-  }
-  Text custom_folder() const override { return caption(Control::标签1); }
-  void show_status(const Text& line) override { set_caption(Control::标签4, line); }
   std::unique_ptr<Progress> open_progress(ProgressKind kind, const Text& item_name) override {
     opened_progress.push_back({kind, item_name});
-    return open_progress_window(kind, item_name);
+    return MainWindowRunHost::open_progress(kind, item_name);
   }
 
   struct Opened {
