@@ -13,7 +13,7 @@
 #include "base/staging.h"
 #include "shell/desktop_entry.h"
 #include "shell/shell.h"
-#include "shell/shell_hooks.h"
+#include "shell/shell_launch.h"
 #include "shell/xdg_dirs.h"
 
 namespace tamsel {
@@ -81,14 +81,7 @@ void start_detached(const std::vector<Text>& argv) {
 }
 }  // namespace
 
-void shell_open(const Text& target) {
-  if (!is_usable_path(target)) return;
-  if (const OpenHook& hook = open_hook()) {
-    hook(target);
-    return;
-  }
-  start_detached({"xdg-open", target});
-}
+void open_on_desktop(const Text& target) { start_detached({"xdg-open", target}); }
 
 Text desktop_path() {
   Text desktop = xdg_desktop_folder();

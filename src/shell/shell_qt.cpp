@@ -4,13 +4,11 @@
 #include <QFileDialog>
 #include <QString>
 
-#include "shell/shell.h"
-#include "shell/shell_hooks.h"
+#include "shell/shell_launch.h"
 
 namespace tamsel {
 
-Text choose_folder(const Text& title) {
-  if (const ChooseFolderHook& hook = choose_folder_hook()) return hook(title);
+Text pick_folder(const Text& title) {
   if (!qApp) return Text();
   QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
                                                      QString::fromUtf8(title.data(), static_cast<int>(title.size())));

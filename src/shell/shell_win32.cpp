@@ -9,7 +9,7 @@
 #include "base/handles_win32.h"
 #include "shell/modal_guard_win32.h"
 #include "shell/shell.h"
-#include "shell/shell_hooks.h"
+#include "shell/shell_launch.h"
 
 namespace tamsel {
 
@@ -43,18 +43,12 @@ bool create_folder(const Text& path) {
   return is_usable_path(path) && CreateDirectoryA(path.c_str(), nullptr) != FALSE;
 }
 
-void shell_open(const Text& target) {
-  if (!is_usable_path(target)) return;
-  if (const OpenHook& hook = open_hook()) {
-    hook(target);
-    return;
-  }
+void open_on_desktop(const Text& target) {
   HWND owner = FindWindowA(nullptr, "Microsoft Internet Explorer");
   ShellExecuteA(owner, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-Text choose_folder(const Text& title) {
-  if (const ChooseFolderHook& hook = choose_folder_hook()) return hook(title);
+Text pick_folder(const Text& title) {
   BROWSEINFOA info{};
   info.hwndOwner = GetActiveWindow();
   info.lpszTitle = title.c_str();

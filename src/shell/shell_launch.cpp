@@ -1,0 +1,37 @@
+// shell_open and choose_folder, with their hooks for the tests: while a hook
+// is installed it is called instead of the desktop.
+#include "shell/shell_launch.h"
+
+#include <utility>
+
+namespace tamsel {
+
+namespace {
+OpenHook& open_hook() {
+  static OpenHook hook;
+  return hook;
+}
+ChooseFolderHook& choose_folder_hook() {
+  static ChooseFolderHook hook;
+  return hook;
+}
+}  // namespace
+
+void set_open_hook(OpenHook hook) { open_hook() = std::move(hook); }
+void set_choose_folder_hook(ChooseFolderHook hook) { choose_folder_hook() = std::move(hook); }
+
+void shell_open(const Text& target) {
+  if (!is_usable_path(target)) return;
+  if (const OpenHook& hook = open_hook()) {
+    hook(target);
+    return;
+  }
+  open_on_desktop(target);
+}
+
+Text choose_folder(const Text& title) {
+  if (const ChooseFolderHook& hook = choose_folder_hook()) return hook(title);
+  return pick_folder(title);
+}
+
+}  // namespace tamsel
