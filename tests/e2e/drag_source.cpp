@@ -23,6 +23,10 @@ class DragSource : public QWidget {
   DragSource(QList<QUrl> urls, Qt::DropActions offered) : urls_(std::move(urls)), offered_(offered) {
     setWindowTitle("tamsel-drag-source");
     setFixedSize(120, 80);
+    // Above the file manager windows that the backups before opened (Wine's
+    // explorer comes up whenever a loaded machine gets to it), so the
+    // pointer presses on the source and not on one of them.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
   }
 
  protected:
@@ -35,6 +39,12 @@ class DragSource : public QWidget {
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     const Qt::DropAction fallback = offered_.testFlag(Qt::CopyAction) ? Qt::CopyAction : Qt::MoveAction;
+    // What the target answers while the pointer is over it, so that the test
+    // releases the button only once the target has said it takes the drop.
+    QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction answered) {
+      std::printf("target action %d\n", static_cast<int>(answered));
+      std::fflush(stdout);
+    });
     Qt::DropAction action = drag->exec(offered_, fallback);
     std::printf("drop action %d\n", static_cast<int>(action));
     if (action == Qt::MoveAction) {

@@ -32,10 +32,11 @@ fail() {
   cat "$tmp/source.log" "$tmp/linux.log" 2>/dev/null | sed 's/^/  log: /' | head -20
 }
 
-# Waits for a visible window of the given title; prints its id.
+# Waits for a visible window of the given title, up to SECONDS (10); prints
+# its id.
 wait_window() {
-  local title=$1 id
-  for _ in $(seq 100); do
+  local title=$1 seconds=${2:-10} id
+  for _ in $(seq $((seconds * 10))); do
     id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
     if [[ -n $id ]]; then
       echo "$id"
@@ -46,11 +47,13 @@ wait_window() {
   return 1
 }
 
-# drag_onto WINDOW SOURCE KEYS [--move-only] PATH...: drags the paths from a
-# drag source onto the window's centre. SOURCE: qt (tamsel-drag-source) or
-# gtk (gtk_drag_source.py); KEYS: "" or a key held during the drag (shift).
+# drag_onto WINDOW SOURCE KEYS EXPECT [--move-only] PATH...: drags the paths
+# from a drag source onto the window's centre. SOURCE: qt (tamsel-drag-source)
+# or gtk (gtk_drag_source.py); KEYS: "" or a key held during the drag (shift);
+# EXPECT: accept (the button is released once the target has answered that
+# it takes the drop, however long a loaded machine makes that) or refuse.
 drag_onto() {
-  local window=$1 kind=$2 keys=$3 title; shift 3
+  local window=$1 kind=$2 keys=$3 expect=$4 title; shift 4
   if [[ $kind == gtk ]]; then
     /usr/bin/python3 "$here/gtk_drag_source.py" 20 20 "$@" >"$tmp/source.log" 2>&1 &
     title=tamsel-gtk-drag-source
@@ -74,10 +77,33 @@ drag_onto() {
     sleep 0.1
   done
   xdotool mousemove $((tx + 2)) $((ty + 2))
-  sleep 0.5
+  if [[ $expect == accept ]]; then
+    target_accepts || fail "$kind source: the target never answered that it takes the drop"
+  else
+    sleep 0.5
+  fi
   xdotool mouseup 1
   [[ -n $keys ]] && xdotool keyup "$keys"
   return 0
+}
+
+# Waits until the drag source has been told that the target takes the drop.
+target_accepts() {
+  for _ in $(seq 100); do
+    grep -q '^target action [1-9]' "$tmp/source.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the file holds a line matching the pattern (grep -E).
+wait_line() {
+  local file=$1 pattern=$2
+  for _ in $(seq 100); do
+    grep -aqE "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Waits until the drag source has told how its drag ended; prints the action.
@@ -113,16 +139,18 @@ drag_matrix() {
         n=$((n + 1))
         local item="$folder/item$n.txt" what="$who: $kind source${keys:+, $keys held}, offering $offer"
         printf 'dragged %d\n' "$n" >"$item"
+        local expect=refuse
+        [[ $offer == all && ! ($kind == gtk && $keys == shift) ]] && expect=accept
         if [[ $offer == all ]]; then
-          drag_onto "$window" "$kind" "$keys" "$item"
+          drag_onto "$window" "$kind" "$keys" "$expect" "$item"
         else
-          drag_onto "$window" "$kind" "$keys" --move-only "$item"
+          drag_onto "$window" "$kind" "$keys" "$expect" --move-only "$item"
         fi
         action=$(source_outcome) || fail "$what: the drag did not end"
         [[ $action != "$move" ]] || fail "$what: the source was told to move"
         grep -q '^deleted' "$tmp/source.log" && fail "$what: the source deleted its file"
         [[ -f $item ]] || fail "$what: the original is gone"
-        if [[ $offer == all && ! ($kind == gtk && $keys == shift) ]]; then
+        if [[ $expect == accept ]]; then
           [[ $action == "$copy" ]] || fail "$what: the source was told $action, not a copy"
           wait_for "$folder/item${n}bak/item${n}*秒.txt" || fail "$what: no backup"
         else
@@ -152,7 +180,6 @@ click_yes() {
   xdotool mousemove --window "$window" $((0 + 10 + 6)) $((154 + 16 + 6))
   sleep 0.2
   xdotool click 1
-  sleep 0.5
   [[ -n ${TAMSEL_E2E_SHOT:-} ]] && import -window root "$TAMSEL_E2E_SHOT"
 }
 
@@ -182,19 +209,19 @@ if [[ -x $linux_bin/tamsel ]]; then
   HOME=$tmp/home PATH=$tmp/fakebin:$PATH XDG_CONFIG_HOME=$tmp/home/.config \
     "$linux_bin/tamsel" >"$tmp/linux.log" 2>&1 &
   program=$!
-  if window=$(wait_window Tamselv1.0); then
-    drag_onto "$window" qt "" "$root/docs/report.txt" "$root/docs/photos"
+  if window=$(wait_window Tamselv1.0 30); then
+    drag_onto "$window" qt "" accept "$root/docs/report.txt" "$root/docs/photos"
     check_backups "$root" linux
     [[ $(source_outcome) == 1 ]] || fail "linux: the source was not told a copy: $(cat "$tmp/source.log")"
-    for _ in $(seq 50); do [[ $(wc -l <"$tmp/opened" 2>/dev/null) -ge 2 ]] && break; sleep 0.1; done
+    for _ in $(seq 100); do [[ $(wc -l <"$tmp/opened" 2>/dev/null) -ge 2 ]] && break; sleep 0.1; done
     grep -qx "$root/docs/reportbak" "$tmp/opened" || fail "linux: reportbak not opened"
     grep -qx "$root/docs/photosbak" "$tmp/opened" || fail "linux: photosbak not opened"
     end_source
     drag_matrix "$window" "$root/drags" linux
     # "yes": the next drop writes an archive, and the choice is stored at once.
     click_yes "$window"
-    grep -qx 'zips=yes' "$tmp/home/.config/Tamsel/set.ini" 2>/dev/null || fail "linux: zips=yes not stored"
-    drag_onto "$window" qt "" "$root/docs/report.txt"
+    wait_line "$tmp/home/.config/Tamsel/set.ini" '^zips=yes$' || fail "linux: zips=yes not stored"
+    drag_onto "$window" qt "" accept "$root/docs/report.txt"
     wait_for "$root/docs/reportbak/report*年*秒.zip" || fail "linux: no archive of report.txt"
     end_source
     xdotool windowactivate --sync "$window" key Escape 2>/dev/null || xdotool key --window "$window" Escape
@@ -228,13 +255,14 @@ else
   [[ -f $windows_bin/set.ini ]] && mv "$windows_bin/set.ini" "$tmp/set.ini.saved"
   "$scripts/wine-run" "$windows_bin/tamsel.exe" >"$tmp/wine.log" 2>&1 &
   program=$!
-  if window=$(wait_window Tamselv1.0); then
-    drag_onto "$window" qt "" "$root/docs/report.txt" "$root/docs/photos"
+  # Wine's start (and a prefix's first start) is slow on a loaded machine.
+  if window=$(wait_window Tamselv1.0 120); then
+    drag_onto "$window" qt "" accept "$root/docs/report.txt" "$root/docs/photos"
     check_backups "$root" wine
     end_source
     click_yes "$window"
-    grep -aq 'zips=yes' "$windows_bin/set.ini" 2>/dev/null || fail "wine: zips=yes not stored"
-    drag_onto "$window" qt "" "$root/docs/photos"
+    wait_line "$windows_bin/set.ini" 'zips=yes' || fail "wine: zips=yes not stored"
+    drag_onto "$window" qt "" accept "$root/docs/photos"
     wait_for "$root/docs/photosbak/photos*年*秒.zip" || fail "wine: no archive of the photos folder"
     end_source
     echo "drop_e2e: windows program under wine checked"

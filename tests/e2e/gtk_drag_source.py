@@ -39,6 +39,21 @@ def data_delete(_widget, _context):
             pass
 
 
+def drag_begin(_widget, context):
+    # What the target answers while the pointer is over it, so that the test
+    # releases the button only once the target has said it takes the drop.
+    answered = [0]
+
+    def watch():
+        action = int(context.get_selected_action())
+        if action != answered[0]:
+            answered[0] = action
+            say("target action %d" % action)
+        return True
+
+    GLib.timeout_add(20, watch)
+
+
 def drag_end(_widget, context):
     # GDK_ACTION_COPY 2, MOVE 4, LINK 8; 0 when the drop was refused.
     say("drop action %d" % int(context.get_selected_action()))
@@ -48,10 +63,14 @@ def drag_end(_widget, context):
 window = Gtk.Window(title="tamsel-gtk-drag-source")
 window.set_default_size(120, 80)
 window.move(x, y)
+# Above the file manager windows that earlier backups opened, so the pointer
+# presses on the source and not on one of them.
+window.set_keep_above(True)
 box = Gtk.EventBox()
 window.add(box)
 box.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [], actions)
 box.drag_source_add_uri_targets()
+box.connect("drag-begin", drag_begin)
 box.connect("drag-data-get", data_get)
 box.connect("drag-data-delete", data_delete)
 box.connect("drag-end", drag_end)
