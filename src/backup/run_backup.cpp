@@ -64,7 +64,7 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host) {
   const NameChoice target = [&](int n) {
     if (n > kMaxNumberedTargets) return Text();
     const Text stamp = n == 1 ? time : time + " (" + std::to_string(n) + ")";
-    return folder + kSeparator + backup_name(item, item_is_folder, compression, stamp);
+    return join_path(folder, backup_name(item, item_is_folder, compression, stamp));
   };
   StagedBackup staged(target(1));
   const bool written = !staged.path().empty() && write_backup(dropped, item_is_folder, compression, staged.path(), host) &&
