@@ -87,35 +87,25 @@ drag_onto() {
   return 0
 }
 
-# Waits until the drag source has been told that the target takes the drop.
-target_accepts() {
+# Runs the command until it succeeds, for up to ten seconds.
+wait_until() {
   for _ in $(seq 100); do
-    grep -q '^target action [1-9]' "$tmp/source.log" 2>/dev/null && return 0
+    "$@" 2>/dev/null && return 0
     sleep 0.1
   done
   return 1
 }
 
+# Waits until the drag source has been told that the target takes the drop.
+target_accepts() { wait_until grep -q '^target action [1-9]' "$tmp/source.log"; }
+
 # Waits until the file holds a line matching the pattern (grep -E).
-wait_line() {
-  local file=$1 pattern=$2
-  for _ in $(seq 100); do
-    grep -aqE "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_line() { wait_until grep -aqE "$2" "$1"; }
 
 # Waits until the drag source has told how its drag ended; prints the action.
 source_outcome() {
-  for _ in $(seq 100); do
-    if grep -q '^drop action' "$tmp/source.log" 2>/dev/null; then
-      awk '/^drop action/ {print $3; exit}' "$tmp/source.log"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  wait_until grep -q '^drop action' "$tmp/source.log" || return 1
+  awk '/^drop action/ {print $3; exit}' "$tmp/source.log"
 }
 
 end_source() {
@@ -164,14 +154,7 @@ drag_matrix() {
 }
 
 # Waits until a file or folder matching the glob exists.
-wait_for() {
-  local pattern=$1
-  for _ in $(seq 100); do
-    compgen -G "$pattern" >/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_for() { wait_until compgen -G "$1" >/dev/null; }
 
 # Clicks the "yes" radio button (compression) of the main window: its group
 # box sits at 0,154 of the client area and the button at 10,16 inside it.
