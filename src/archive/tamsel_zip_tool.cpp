@@ -1,21 +1,39 @@
-// tamsel-zip [--progress] SOURCE ARCHIVE: writes one archive with the
-// program's archive writer and prints its result (1, 0 or -1).
+// tamsel-zip [--progress] [--threads N] SOURCE ARCHIVE: writes one archive
+// with the program's archive writer and prints its result (1, 0 or -1).
+// --threads sets how many threads compress (the program uses one per core);
+// the archive's bytes are the same for every number.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "archive/zip_compress.h"
 
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: tamsel-zip [--progress] [--threads N] SOURCE ARCHIVE\n");
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   bool progress = false;
+  tamsel::ArchiveControl control;
   int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--progress") == 0) {
-    progress = true;
-    first = 2;
+  for (; first < argc; ++first) {
+    if (std::strcmp(argv[first], "--progress") == 0) {
+      progress = true;
+    } else if (std::strcmp(argv[first], "--threads") == 0 && first + 1 < argc) {
+      char* end = nullptr;
+      const long n = std::strtol(argv[++first], &end, 10);
+      if (*end != 0 || n < 1 || n > 256) return usage();
+      control.threads = static_cast<unsigned>(n);
+    } else {
+      break;
+    }
   }
-  if (argc - first != 2) {
-    std::fprintf(stderr, "usage: tamsel-zip [--progress] SOURCE ARCHIVE\n");
-    return 2;
-  }
+  if (argc - first != 2) return usage();
   tamsel::ZipProgress observer;
   if (progress) {
     observer = [](int percent) {
@@ -23,7 +41,7 @@ int main(int argc, char** argv) {
       return 1;
     };
   }
-  const int result = tamsel::zip_compress(argv[first], argv[first + 1], observer);
+  const int result = tamsel::zip_compress(argv[first], argv[first + 1], observer, &control);
   std::printf("%d\n", result);
   std::fflush(stdout);
   return result == 1 ? 0 : result == 0 ? 1 : 2;

@@ -17,13 +17,20 @@ bool single_file_archive(ZipWriter& writer, const Text& source) {
   return writer.add(file_name_of(source), source, EntryKind::file) == AddResult::added;
 }
 
-bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& observer) {
+bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& observer, ArchiveControl* control) {
   WalkState state;
   state.writer = &writer;
+  state.control = control;
   state.root = root;
-  if (observer) {
-    state.observer = &observer;
-    state.total = count_entries(root);
+  if (observer || control) {
+    const TreeSize size = measure_tree(root);
+    state.total = size.entries;
+    if (observer) state.observer = &observer;
+    if (control) {
+      control->bytes_total = size.bytes;
+      control->entries_total = static_cast<std::uint64_t>(size.entries);
+      control->measured = true;
+    }
   }
   FolderListing listing = list_folder(root);
   return listing.ok && walk_folder(state, root, listing);
@@ -31,13 +38,14 @@ bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& obse
 
 }  // namespace
 
-int write_archive(const Text& source, const Text& new_archive, const ZipProgress& observer) {
+int write_archive(const Text& source, const Text& new_archive, const ZipProgress& observer,
+                  ArchiveControl* control) {
   if (!is_usable_path(source) || !is_usable_path(new_archive)) return -1;
   const PathKind kind = path_kind(source);
   if (kind == PathKind::missing) return -1;
-  ZipWriter writer;
+  ZipWriter writer(control);
   if (!writer.create(new_archive)) return 0;
-  const bool written = kind == PathKind::folder ? folder_archive(writer, source, observer)
+  const bool written = kind == PathKind::folder ? folder_archive(writer, source, observer, control)
                                                 : single_file_archive(writer, source);
   // Only a complete archive that reached the disk is kept.
   if (written && writer.finish()) return 1;
@@ -46,12 +54,13 @@ int write_archive(const Text& source, const Text& new_archive, const ZipProgress
   return 0;
 }
 
-int zip_compress(const Text& source, const Text& archive, const ZipProgress& observer) {
+int zip_compress(const Text& source, const Text& archive, const ZipProgress& observer,
+                 ArchiveControl* control) {
   if (!is_usable_path(source) || !is_usable_path(archive) || path_kind(source) == PathKind::missing) return -1;
   if (entry_exists(archive)) return 0;
   StagedBackup staged(archive);
   if (staged.path().empty()) return 0;
-  const int written = write_archive(source, staged.path(), observer);
+  const int written = write_archive(source, staged.path(), observer, control);
   if (written != 1) return written;
   return staged.publish(archive).empty() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "archive/archive_control.h"
 #include "base/text.h"
 
 namespace tamsel {
@@ -14,12 +15,15 @@ using ZipProgress = std::function<int(int percent)>;
 // takes its name only when it is complete and on stable storage; an existing
 // file at that name is never replaced. 1: written with every entry; 0:
 // failed, and nothing is left behind; -1: an empty or unusable argument, or a
-// missing source.
-int zip_compress(const Text& source, const Text& archive, const ZipProgress& observer = {});
+// missing source. A control, when given, sets the number of threads, follows
+// the bytes written and can stop the writing (which then fails).
+int zip_compress(const Text& source, const Text& archive, const ZipProgress& observer = {},
+                 ArchiveControl* control = nullptr);
 
 // The writing itself: the archive of source into the new file new_archive,
 // created exclusively, flushed and closed. On failure the file is removed.
 // Results as for zip_compress.
-int write_archive(const Text& source, const Text& new_archive, const ZipProgress& observer = {});
+int write_archive(const Text& source, const Text& new_archive, const ZipProgress& observer = {},
+                  ArchiveControl* control = nullptr);
 
 }  // namespace tamsel

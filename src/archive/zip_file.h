@@ -102,6 +102,7 @@ class SourceFile {
 struct ListedName {
   Text name;
   PathKind kind = PathKind::file;  // file, folder (links to folders too), other, or missing
+  std::uint64_t size = 0;          // of a file, when the listing was asked for sizes
 };
 
 // Lists a folder with the kind of every name. ok false: the folder could not
@@ -112,7 +113,7 @@ struct FolderListing {
   FileIdentity identity;
   std::vector<ListedName> names;
 };
-FolderListing list_folder(const Text& folder);
+FolderListing list_folder(const Text& folder, bool with_sizes = false);
 
 // The local time now, and now as an instant.
 FileMoment moment_now();

@@ -148,7 +148,7 @@ void SourceFile::close() {
   fd_ = -1;
 }
 
-FolderListing list_folder(const Text& folder) {
+FolderListing list_folder(const Text& folder, bool with_sizes) {
   FolderListing listing;
   unique_dir dir(opendir(folder.c_str()));
   if (!dir) {
@@ -182,6 +182,10 @@ FolderListing list_folder(const Text& folder) {
         break;
       }
       default: item.kind = PathKind::other; break;
+    }
+    if (with_sizes && item.kind == PathKind::file) {
+      struct stat target;
+      if (fstatat(dfd, n, &target, 0) == 0) item.size = static_cast<std::uint64_t>(target.st_size);
     }
     listing.names.push_back(std::move(item));
   }

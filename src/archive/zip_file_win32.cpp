@@ -150,7 +150,8 @@ void SourceFile::close() {
   handle_ = INVALID_HANDLE_VALUE;
 }
 
-FolderListing list_folder(const Text& folder) {
+// Sizes come with every listing here.
+FolderListing list_folder(const Text& folder, bool) {
   FolderListing listing;
   WIN32_FIND_DATAA data;
   unique_find find{FindFirstFileA(join_path(folder, "*.*").c_str(), &data)};
@@ -170,6 +171,7 @@ FolderListing list_folder(const Text& folder) {
     ListedName item;
     item.name = n;
     item.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::file;
+    item.size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     listing.names.push_back(std::move(item));
   } while (FindNextFileA(find.get(), &data));
   if (GetLastError() != ERROR_NO_MORE_FILES) return listing;

@@ -3,25 +3,27 @@
 namespace tamsel {
 namespace {
 
-long long count_below(const Text& folder, const FolderListing& listing, FolderSet& counted) {
-  long long n = 0;
+void measure_below(const Text& folder, const FolderListing& listing, FolderSet& counted, TreeSize& size) {
   counted.insert(listing.identity);
   for (const ListedName& item : listing.names) {
-    if (item.kind == PathKind::file) ++n;
+    if (item.kind == PathKind::file) {
+      ++size.entries;
+      size.bytes += item.size;
+    }
     if (item.kind != PathKind::folder) continue;
     const Text sub = join_path(folder, item.name);
-    FolderListing inner = list_folder(sub);
+    FolderListing inner = list_folder(sub, true);
     if (inner.gone) continue;
-    ++n;
-    if (inner.ok && !counted.contains(inner.identity)) n += count_below(sub, inner, counted);
+    ++size.entries;
+    if (inner.ok && !counted.contains(inner.identity)) measure_below(sub, inner, counted, size);
   }
-  return n;
 }
 
 // Counts the entry as done, remembers it and asks the observer.
 void entry_done(WalkState& s, const Text& path) {
   ++s.done;
   s.last = path;
+  if (s.control) s.control->entries_done.fetch_add(1, std::memory_order_relaxed);
   if (s.observer && *s.observer && (*s.observer)(progress_percent(s.done, s.total)) == 0) {
     s.stop = true;
   }
@@ -41,15 +43,20 @@ int progress_percent(long long done, long long total) {
   return static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100.0);
 }
 
-long long count_entries(const Text& root) {
-  FolderListing listing = list_folder(root);
-  if (!listing.ok) return 0;
+TreeSize measure_tree(const Text& root) {
+  TreeSize size;
+  FolderListing listing = list_folder(root, true);
+  if (!listing.ok) return size;
   FolderSet counted;
-  return count_below(root, listing, counted);
+  measure_below(root, listing, counted, size);
+  return size;
 }
+
+long long count_entries(const Text& root) { return measure_tree(root).entries; }
 
 bool walk_folder(WalkState& s, const Text& folder, const FolderListing& listing) {
   if (s.stop) return true;
+  if (s.control && s.control->cancel.load()) return false;
   Text base;
   if (!relative_name(s.root, folder, base)) return false;
   const Text prefix = base.empty() ? Text() : base + kSeparator;

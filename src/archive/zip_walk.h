@@ -15,6 +15,7 @@ using FolderSet = std::set<FileIdentity>;
 
 struct WalkState {
   ZipWriter* writer = nullptr;
+  ArchiveControl* control = nullptr;      // null: nobody follows or stops it
   const ZipProgress* observer = nullptr;  // null or empty: no progress
   Text root;                              // the folder exactly as passed in
   long long total = 0;
@@ -28,7 +29,13 @@ struct WalkState {
 // lie below it.
 bool relative_name(const Text& root, const Text& path, Text& out);
 
-// Files and folders below root, each counted once (the root not counted).
+// Files and folders below root, each counted once (the root not counted),
+// and the bytes of the files.
+struct TreeSize {
+  long long entries = 0;
+  std::uint64_t bytes = 0;
+};
+TreeSize measure_tree(const Text& root);
 long long count_entries(const Text& root);
 
 // Adds the contents of a listed folder: its files, then each subfolder's

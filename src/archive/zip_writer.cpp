@@ -71,7 +71,7 @@ struct ZipWriter::Deflater {
   }
 };
 
-ZipWriter::ZipWriter() : deflater_(std::make_unique<Deflater>()) {}
+ZipWriter::ZipWriter(ArchiveControl* control) : control_(control), deflater_(std::make_unique<Deflater>()) {}
 
 ZipWriter::~ZipWriter() { discard(); }
 
@@ -111,6 +111,12 @@ AddResult ZipWriter::add(const Text& raw_name, const Text& source_path, EntryKin
     }
     SourceFacts facts;
     if (!source.facts(source_path, facts)) return AddResult::failed;
+    if (control_ && !control_->measured) {
+      // A single file: its size is the whole work.
+      control_->bytes_total = facts.size;
+      control_->entries_total = 1;
+      control_->measured = true;
+    }
     deflate = !has_stored_suffix(entry.name);
     entry.method = deflate ? kMethodDeflated : kMethodStored;
     entry.time_stamp = dos_stamp(facts.modified.local);
@@ -216,6 +222,10 @@ bool ZipWriter::copy_data(SourceFile& source, bool deflate, std::uint32_t& crc,
     }
     sum = crc32_z(sum, in_.data(), n);
     read_total += n;
+    if (control_) {
+      if (control_->cancel.load()) return false;
+      control_->bytes_done.fetch_add(n, std::memory_order_relaxed);
+    }
     if (!deflate) {
       if (!emit(in_.data(), n)) return false;
       continue;

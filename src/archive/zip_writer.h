@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "archive/archive_control.h"
 #include "archive/zip_entry.h"
 #include "archive/zip_file.h"
 #include "archive/zip_records.h"
@@ -19,7 +20,7 @@ enum class AddResult { added, missing, failed };
 
 class ZipWriter {
  public:
-  ZipWriter();
+  explicit ZipWriter(ArchiveControl* control = nullptr);
   ~ZipWriter();
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
@@ -48,6 +49,7 @@ class ZipWriter {
   bool end_entry(ZipEntry& entry);
   void drop_entry(const ZipEntry& entry);
 
+  ArchiveControl* control_;
   ArchiveFile file_;
   bool finished_ = true;
   std::uint64_t end_ = 0;       // end of the complete entries
