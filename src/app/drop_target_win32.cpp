@@ -73,12 +73,13 @@ DWORD DropTarget::chosen_effect(DWORD keys, DWORD allowed) const {
   offered.copy = (allowed & DROPEFFECT_COPY) != 0;
   offered.move = (allowed & DROPEFFECT_MOVE) != 0;
   offered.link = (allowed & DROPEFFECT_LINK) != 0;
-  return to_dword(choose_drop_effect(acceptable_, held, offered));
+  return to_dword(choose_drop_effect(acceptable_ && !busy_, held, offered));
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL, DWORD* effect) {
   FORMATETC format = file_list_format();
-  acceptable_ = data && data->QueryGetData(&format) == S_OK;
+  // While a drop's backup runs, no other drop is taken.
+  acceptable_ = !busy_ && data && data->QueryGetData(&format) == S_OK;
   if (effect) *effect = chosen_effect(keys, *effect);
   return S_OK;
 }
@@ -108,7 +109,14 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keys, POINTL
   std::vector<Text> paths = read_file_list(static_cast<HDROP>(received.hGlobal));
   medium.reset();
 
-  if (on_drop_) on_drop_(paths);
+  if (on_drop_) {
+    // The target lives on while its callback runs, even if its window goes.
+    AddRef();
+    busy_ = true;
+    on_drop_(paths);
+    busy_ = false;
+    Release();
+  }
   return E_FAIL;
 }
 

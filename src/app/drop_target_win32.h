@@ -1,6 +1,8 @@
 #pragma once
 // The MainWindow's OLE drop target: takes the shell's file list (CF_HDROP)
-// and nothing else, and hands each drop's paths to a callback.
+// and nothing else, and hands each drop's paths to a callback. The callback
+// runs inside Drop, and the backup it starts dispatches messages while it
+// goes (its progress window): drags that come meanwhile are refused.
 #include <windows.h>
 #include <ole2.h>
 #include <shellapi.h>
@@ -35,6 +37,7 @@ class DropTarget final : public IDropTarget {
 
   LONG references_ = 1;
   bool acceptable_ = false;
+  bool busy_ = false;  // inside the callback of a drop
   DropHandler on_drop_;
 };
 

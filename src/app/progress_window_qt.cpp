@@ -1,13 +1,12 @@
-// The progress window of the Qt front end, for copies and archives alike. The
-// work runs on the UI thread, so the window lets the event loop run between
-// its steps: windows keep repainting, and a copy's "取消" works. Meanwhile the
-// program's other windows take no input: the archive window is application
-// modal and shown at once; the copy dialog appears only after half a second,
-// so an event filter refuses all input outside it (no clicks, keys, drops or
-// closing) from the start of the copy to its end, whether the dialog has
-// appeared yet or not: nothing can start a second backup inside this one.
+// The progress windows of the Qt front end, for copies and archives alike.
+// The work reports on the UI thread (a copy runs there; an archive's run
+// waits there for the thread that writes it), so a window lets the event
+// loop run at its updates: windows keep repainting and "取消" works. From its
+// opening to its end an event filter refuses all input outside it (no
+// clicks, keys, drops or closing), whether it has appeared yet or not:
+// nothing can start a second backup inside this one. It appears at the
+// first update half a second after its opening.
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -29,9 +28,7 @@ namespace tamsel {
 
 namespace {
 
-constexpr qint64 kShowCopyAfterMs = 500;
-constexpr qint64 kCopyEventsEveryMs = 25;
-constexpr int kArchiveWidth = 320;
+constexpr int kArchiveLabelWidth = 300;
 constexpr int kCopyLabelWidth = 420;
 constexpr int kCopyBarSteps = 1000;
 
@@ -56,6 +53,10 @@ QString shown_path(const Text& path) {
     if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar::ReplacementCharacter;
   }
   return text;
+}
+
+QString elided(const QLabel* label, const QString& text, int width) {
+  return QFontMetrics(label->font()).elidedText(text, Qt::ElideMiddle, width);
 }
 
 bool is_input(QEvent::Type type) {
@@ -103,178 +104,142 @@ class InputBlocker final : public QObject {
   QWidget* allowed_;
 };
 
-// The window itself. Without a way to cancel, neither Esc nor the window
-// system closes it.
-class ProgressDialog final : public QDialog {
+// What both kinds share: the dialog, its bar and "取消", the input blocker,
+// the delayed appearance and the event loop at the updates. Each kind lays
+// out its lines above the bar and shows the state in them.
+class ProgressWindowQt : public Progress {
  public:
-  ProgressDialog(QWidget* owner, Qt::WindowFlags flags, bool can_cancel)
-      : QDialog(owner, flags), can_cancel_(can_cancel) {}
-
-  void reject() override {
-    if (can_cancel_) QDialog::reject();
-  }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (can_cancel_) {
-      QDialog::closeEvent(event);
-    } else {
-      event->ignore();
-    }
-  }
-
- private:
-  const bool can_cancel_;
-};
-
-class ProgressWindowQt final : public Progress {
- public:
-  ProgressWindowQt(ProgressKind kind, const Text& item_name)
-      : kind_(kind), former_active_(QApplication::activeWindow()) {
-    if (kind_ == ProgressKind::Archive) {
-      open_archive_window(item_name);
-    } else {
-      open_copy_dialog();
-    }
-  }
-
   ~ProgressWindowQt() override {
     blocker_.reset();
-    if (kind_ == ProgressKind::Archive) window_->hide();
     window_.reset();
-    if (kind_ == ProgressKind::Archive) {
-      QCoreApplication::processEvents();
-    } else if (shown_ && former_active_) {
-      former_active_->activateWindow();
-    }
+    if (shown_ && former_active_) former_active_->activateWindow();
   }
 
   ProgressWindowQt(const ProgressWindowQt&) = delete;
   ProgressWindowQt& operator=(const ProgressWindowQt&) = delete;
 
-  bool update(const ProgressState& state) override {
-    if (kind_ == ProgressKind::Archive) {
-      show_archive_state(state);
-      QCoreApplication::processEvents();
-      return true;  // an archive cannot be stopped halfway
-    }
-    if (cancelled_) return false;
+  bool update(const ProgressState& state) final {
     const qint64 now = clock_.elapsed();
-    if (now - last_events_ < kCopyEventsEveryMs) return true;
+    const bool appears = !shown_ && !cancelled_ && now >= kShowAfterMs;
+    if (!appears && now - last_events_ < kEventsEveryMs) return !cancelled_;
     last_events_ = now;
-    if (!shown_ && now >= kShowCopyAfterMs) {
-      show_copy_state(state);
+    if (appears) {
+      show_state(state);
       window_->show();
       shown_ = true;
-    } else if (shown_) {
-      show_copy_state(state);
+    } else if (shown_ && !cancelled_) {
+      show_state(state);
     }
+    // Also once cancelled: the work may take a moment to stop.
     QCoreApplication::processEvents();
     return !cancelled_;
   }
 
- private:
-  // Titled "备份", the item's name above a bar of the percentage; on top of
-  // the active window and shown at once.
-  void open_archive_window(const Text& item_name) {
-    window_ = std::make_unique<ProgressDialog>(
-        former_active_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint,
-        false);
-    window_->setWindowTitle(QString::fromUtf8("备份"));
+ protected:
+  ProgressWindowQt(const QString& title, const QString& object_name)
+      : former_active_(QApplication::activeWindow()),
+        window_(std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint)),
+        layout_(new QVBoxLayout(window_.get())) {
+    window_->setObjectName(object_name);
+    window_->setWindowTitle(title);
     window_->setWindowModality(Qt::ApplicationModal);
-    auto* layout = new QVBoxLayout(window_.get());
-    auto* name = new QLabel(from_text(item_name), window_.get());
-    name->setTextFormat(Qt::PlainText);
-    name->setObjectName("item");
-    layout->addWidget(name);
-    bar_ = new QProgressBar(window_.get());
-    bar_->setRange(0, 100);
-    bar_->setValue(0);
-    layout->addWidget(bar_);
-    window_->setFixedWidth(kArchiveWidth);
-    window_->show();
-    shown_ = true;
-    QCoreApplication::processEvents();
-  }
-
-  // "正在复制...": what is at work, what is done and what remains, a bar and
-  // "取消". Its input blocker starts now; the dialog shows later.
-  void open_copy_dialog() {
-    window_ = std::make_unique<ProgressDialog>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint, true);
-    window_->setObjectName(QStringLiteral("copy_progress"));
-    window_->setWindowTitle(QStringLiteral("正在复制..."));
-    window_->setWindowModality(Qt::ApplicationModal);
-
-    auto* layout = new QVBoxLayout(window_.get());
-    name_ = make_copy_label(layout);
-    done_ = make_copy_label(layout);
-    remaining_ = make_copy_label(layout);
-    bar_ = new QProgressBar(window_.get());
-    bar_->setRange(0, 0);
-    layout->addWidget(bar_);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), window_.get());
-    layout->addWidget(cancel, 0, Qt::AlignRight);
-    QObject::connect(cancel, &QPushButton::clicked, window_.get(), &QDialog::reject);
     // The button, Esc and the close box all end in reject.
     QObject::connect(window_.get(), &QDialog::rejected, [this] { cancelled_ = true; });
     blocker_ = std::make_unique<InputBlocker>(window_.get());
     clock_.start();
   }
 
-  QLabel* make_copy_label(QVBoxLayout* layout) {
+  QLabel* add_label(int width) {
     auto* label = new QLabel(window_.get());
     label->setTextFormat(Qt::PlainText);
-    label->setFixedWidth(kCopyLabelWidth);
-    layout->addWidget(label);
+    label->setFixedWidth(width);
+    layout_->addWidget(label);
     return label;
   }
 
-  // The percentage is done of total items (an archive reports hundredths).
-  void show_archive_state(const ProgressState& state) {
-    const std::uint64_t total = std::max<std::uint64_t>(state.total.items, 1);
-    const std::uint64_t percent = std::min<std::uint64_t>(state.done.items * 100 / total, 100);
-    bar_->setValue(static_cast<int>(percent));
+  // The bar and "取消" below the lines.
+  QProgressBar* add_bar_and_cancel() {
+    auto* bar = new QProgressBar(window_.get());
+    layout_->addWidget(bar);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), window_.get());
+    layout_->addWidget(cancel, 0, Qt::AlignRight);
+    QObject::connect(cancel, &QPushButton::clicked, window_.get(), &QDialog::reject);
+    return bar;
   }
 
-  void show_copy_state(const ProgressState& state) {
+  virtual void show_state(const ProgressState& state) = 0;
+
+ private:
+  static constexpr qint64 kShowAfterMs = 500;
+  static constexpr qint64 kEventsEveryMs = 25;
+
+  QPointer<QWidget> former_active_;
+  std::unique_ptr<QDialog> window_;
+  QVBoxLayout* layout_;
+  std::unique_ptr<InputBlocker> blocker_;
+  QElapsedTimer clock_;
+  qint64 last_events_ = 0;
+  bool shown_ = false;
+  bool cancelled_ = false;
+};
+
+// "备份": the item's name above a bar of the percentage, and "取消".
+class ArchiveWindow final : public ProgressWindowQt {
+ public:
+  explicit ArchiveWindow(const Text& item_name)
+      : ProgressWindowQt(QStringLiteral("备份"), QStringLiteral("archive_progress")) {
+    QLabel* name = add_label(kArchiveLabelWidth);
+    name->setObjectName(QStringLiteral("item"));
+    name->setText(elided(name, shown_path(item_name), kArchiveLabelWidth));
+    bar_ = add_bar_and_cancel();
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+  }
+
+ private:
+  void show_state(const ProgressState& state) override {
+    bar_->setValue(static_cast<int>(part_done(state) * 100));
+  }
+
+  QProgressBar* bar_;
+};
+
+// "正在复制...": what is at work, what is done and what remains, a bar and
+// "取消".
+class CopyWindow final : public ProgressWindowQt {
+ public:
+  CopyWindow() : ProgressWindowQt(QStringLiteral("正在复制..."), QStringLiteral("copy_progress")) {
+    name_ = add_label(kCopyLabelWidth);
+    done_ = add_label(kCopyLabelWidth);
+    remaining_ = add_label(kCopyLabelWidth);
+    bar_ = add_bar_and_cancel();
+    bar_->setRange(0, 0);
+  }
+
+ private:
+  void show_state(const ProgressState& state) override {
     const QString path = shown_path(state.current);
     if (state.listing) {
-      name_->setText(elided(QStringLiteral("正在统计：") + path));
+      name_->setText(elided(name_, QStringLiteral("正在统计：") + path, kCopyLabelWidth));
       done_->setText(QStringLiteral("已找到：") + amount_text(state.total.items, state.total.bytes));
       remaining_->clear();
       bar_->setRange(0, 0);
       return;
     }
-    name_->setText(elided(QStringLiteral("正在复制：") + path));
+    name_->setText(elided(name_, QStringLiteral("正在复制：") + path, kCopyLabelWidth));
     const std::uint64_t items = std::min(state.done.items, state.total.items);
     const std::uint64_t bytes = std::min(state.done.bytes, state.total.bytes);
     done_->setText(QStringLiteral("已完成：") + amount_text(items, bytes));
     remaining_->setText(QStringLiteral("剩余：") +
                         amount_text(state.total.items - items, state.total.bytes - bytes));
-    // Bytes measure the work when there are any; otherwise the entries do.
-    const double part = state.total.bytes > 0
-                            ? static_cast<double>(bytes) / static_cast<double>(state.total.bytes)
-                            : static_cast<double>(items) / static_cast<double>(std::max<std::uint64_t>(state.total.items, 1));
     bar_->setRange(0, kCopyBarSteps);
-    bar_->setValue(static_cast<int>(part * kCopyBarSteps));
+    bar_->setValue(static_cast<int>(part_done(state) * kCopyBarSteps));
   }
 
-  QString elided(const QString& text) const {
-    return QFontMetrics(name_->font()).elidedText(text, Qt::ElideMiddle, kCopyLabelWidth);
-  }
-
-  const ProgressKind kind_;
-  QPointer<QWidget> former_active_;
-  std::unique_ptr<ProgressDialog> window_;
-  std::unique_ptr<InputBlocker> blocker_;
-  QLabel* name_ = nullptr;       // the copy's three lines
-  QLabel* done_ = nullptr;
-  QLabel* remaining_ = nullptr;
-  QProgressBar* bar_ = nullptr;
-  QElapsedTimer clock_;
-  qint64 last_events_ = 0;
-  bool shown_ = false;
-  bool cancelled_ = false;
+  QLabel* name_;
+  QLabel* done_;
+  QLabel* remaining_;
+  QProgressBar* bar_;
 };
 
 }  // namespace
@@ -282,7 +247,8 @@ class ProgressWindowQt final : public Progress {
 std::unique_ptr<Progress> open_progress_window(ProgressKind kind, const Text& item_name) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
-  return std::make_unique<ProgressWindowQt>(kind, item_name);
+  if (kind == ProgressKind::Archive) return std::make_unique<ArchiveWindow>(item_name);
+  return std::make_unique<CopyWindow>();
 }
 
 }  // namespace tamsel

@@ -1,8 +1,10 @@
 #include "backup/run_backup.h"
 
+#include <chrono>
 #include <string>
 
 #include "archive/zip_compress.h"
+#include "backup/archive_task.h"
 #include "backup/names.h"
 #include "base/staging.h"
 #include "shell/shell.h"
@@ -17,29 +19,44 @@ const char kFailed[] = "备份：失败！";
 // More backups of one item within one second than this are not expected.
 constexpr int kMaxNumberedTargets = 9999;
 
-// The archive's percentage as a progress state: hundredths of the entries.
-ProgressState archive_state(int percent) {
+// How long the user interface waits for an archive between two looks at it.
+constexpr std::chrono::milliseconds kProgressStep{30};
+
+// How far the archive has come, as the control follows it.
+ProgressState archive_state(const ArchiveControl& control) {
   ProgressState state;
-  state.done.items = static_cast<std::uint64_t>(percent < 0 ? 0 : percent);
-  state.total.items = 100;
+  state.listing = !control.measured.load();
+  state.total.items = control.entries_total.load();
+  state.total.bytes = control.bytes_total.load();
+  state.done.items = control.entries_done.load();
+  state.done.bytes = control.bytes_done.load();
   return state;
 }
 
-// Writes the backup of source into the new path staged. A plain copy and the
-// archive of a folder show their progress while they are written.
-bool write_backup(const Text& source, bool item_is_folder, Compression compression, const Text& staged,
-                  BackupRunHost& host) {
+// Writes the archive on a thread of its own; this thread keeps the progress
+// window and every other window of the program alive meanwhile, and the
+// window's answer false cancels the writing.
+bool write_archive_with_progress(const Text& source, const Text& staged, Progress& progress) {
+  ArchiveControl control;
+  ArchiveTask task(source, staged, control);
+  while (!task.wait_for(kProgressStep)) {
+    if (!progress.update(archive_state(control))) control.cancel = true;
+  }
+  return task.result() == 1;
+}
+
+// Writes the backup of source into the new path staged, showing its progress
+// where the host has a window for it.
+bool write_backup(const Text& source, Compression compression, const Text& staged, BackupRunHost& host) {
   Text name_source = source;
   if (compression == Compression::PlainCopy) {
     std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Copy, item_name(name_source));
     return copy_to_new(staged, source, progress.get());
   }
-  if (!item_is_folder) return write_archive(source, staged) == 1;
   std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Archive, item_name(name_source));
-  if (!progress) return write_archive(source, staged) == 1;
-  return write_archive(source, staged, [&progress](int percent) {
-           return progress->update(archive_state(percent)) ? 1 : 0;
-         }) == 1;
+  if (progress) return write_archive_with_progress(source, staged, *progress);
+  ArchiveControl control;  // every core all the same
+  return write_archive(source, staged, {}, &control) == 1;
 }
 
 // One item of the drop; true when its backup was written. The item as
@@ -67,7 +84,7 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host) {
     return join_path(folder, backup_name(item, item_is_folder, compression, stamp));
   };
   StagedBackup staged(target(1));
-  const bool written = !staged.path().empty() && write_backup(dropped, item_is_folder, compression, staged.path(), host) &&
+  const bool written = !staged.path().empty() && write_backup(dropped, compression, staged.path(), host) &&
                        !staged.publish(target).empty();
   shell_open(folder);
   return written;

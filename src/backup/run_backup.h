@@ -41,7 +41,11 @@ bool is_root_path(const Text& path);
 // compression and the custom folder for each item. The host's StatusLine
 // shows each item's outcome ("备份：成功！" or "备份：失败！") as it ends, and
 // at the end "备份：失败！" when any item of the drop failed. A plain copy
-// shows a copy progress, a folder's archive an archive progress.
+// shows a copy progress, an archive (of a file or a folder) an archive
+// progress. An archive with a progress is written on a thread of its own
+// while the calling thread updates the progress about every 30 ms; the
+// progress's answer false cancels it, and the item fails. Each item ends
+// before the next starts, and the run returns when the last has ended.
 void run_backup(const std::vector<Text>& items, BackupRunHost& host);
 // The same for a DropList text.
 void run_backup(const Text& drop_list, BackupRunHost& host);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/progress_window.h"
 #include "backup/run_backup.h"
 #include "shell/shell.h"
 #include "support/fs.h"
+#include "support/zip_reader.h"
 
 namespace tamsel {
 namespace {
@@ -30,23 +32,35 @@ class HeadlessHost final : public BackupRunHost {
   int asked = 0;
 };
 
-TEST(HeadlessRun, FolderArchiveWithoutApplicationObject) {
+// Without a window the archives are written all the same, on the run's own
+// thread: a folder and a single file.
+TEST(HeadlessRun, ArchivesWithoutApplicationObject) {
   test::TempFolder scratch;
   Text folder = scratch.path() + "/photos";
   ASSERT_TRUE(test::make_folder(folder));
   ASSERT_TRUE(test::write_file(folder + "/a.jpg", "jpeg"));
+  Text file = scratch.path() + "/report.txt";
+  ASSERT_TRUE(test::write_file(file, std::string(100000, 'r')));
   HeadlessHost host;
   std::vector<Text> opened;
   set_open_hook([&opened](const Text& target) { opened.push_back(target); });
 
   EXPECT_EQ(open_progress_window(ProgressKind::Archive, "photos"), nullptr);
   EXPECT_EQ(open_progress_window(ProgressKind::Copy, "photos"), nullptr);
-  run_backup(folder, host);
+  run_backup(std::vector<Text>{folder, file}, host);
 
-  EXPECT_EQ(host.asked, 1);
+  EXPECT_EQ(host.asked, 2);
   EXPECT_EQ(host.status, "备份：成功！");
-  EXPECT_EQ(opened, std::vector<Text>{scratch.path() + "/photosbak"});
+  EXPECT_EQ(opened, (std::vector<Text>{scratch.path() + "/photosbak", scratch.path() + "/reportbak"}));
   EXPECT_EQ(test::list_folder(scratch.path() + "/photosbak").size(), 1u);
+  const std::vector<Text> archives = test::list_folder(scratch.path() + "/reportbak");
+  ASSERT_EQ(archives.size(), 1u);
+  const test::Archive archive = test::read_zip(scratch.path() + "/reportbak/" + archives[0]);
+  ASSERT_TRUE(archive.ok);
+  const test::Member* member = test::find_member(archive, "report.txt");
+  ASSERT_NE(member, nullptr);
+  EXPECT_TRUE(member->data_ok);
+  EXPECT_EQ(member->content, std::string(100000, 'r'));
   set_open_hook(nullptr);
 }
 

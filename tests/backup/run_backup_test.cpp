@@ -5,9 +5,14 @@
 // (src/app/wiring.cpp) where the drop comes through the drop event.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/controls.h"
@@ -34,12 +39,16 @@
 #include "data_object_win32.h"
 #else
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/main_window_qt.h"
 #endif
@@ -106,6 +115,7 @@ class ControlsHost final : public MainWindowRunHost {
  public:
   std::unique_ptr<Progress> open_progress(ProgressKind kind, const Text& item_name) override {
     opened_progress.push_back({kind, item_name});
+    if (on_open_progress) on_open_progress();
     return MainWindowRunHost::open_progress(kind, item_name);
   }
 
@@ -115,6 +125,8 @@ class ControlsHost final : public MainWindowRunHost {
     bool operator==(const Opened&) const = default;
   };
   std::vector<Opened> opened_progress;
+  // Runs as each item's writing is about to start, its temporary name chosen.
+  std::function<void()> on_open_progress;
 };
 
 // Attaches the front end's own drop handler (src/app/wiring.cpp, with its
@@ -127,12 +139,44 @@ void attach_wired_drop_handler() {
   main_window_events() = others;
 }
 
-// The state an archive reports at a percentage: hundredths of its entries.
-ProgressState percent_state(int percent) {
+// The state of an archive: bytes and entries done of those it has.
+ProgressState archive_state(std::uint64_t bytes_done, std::uint64_t bytes_total, std::uint64_t entries_done,
+                            std::uint64_t entries_total) {
   ProgressState state;
-  state.done.items = static_cast<std::uint64_t>(percent);
-  state.total.items = 100;
+  state.done = {entries_done, bytes_done};
+  state.total = {entries_total, bytes_total};
   return state;
+}
+
+// Pseudo-random words from a vocabulary of a few thousand, in lines: made
+// fast, and slow to deflate at level 8 (some seconds for 200 MB even on two
+// threads).
+bool write_words(const Text& path, std::uint64_t size) {
+  std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  std::vector<std::string> vocabulary(4096);
+  for (std::string& word : vocabulary) {
+    const std::uint64_t length = 2 + next() % 8;
+    for (std::uint64_t i = 0; i < length; ++i) word += static_cast<char>('a' + next() % 26);
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!file) return false;
+  std::string chunk;
+  for (std::uint64_t written = 0; written < size; written += chunk.size()) {
+    chunk.clear();
+    while (chunk.size() < (1u << 20)) {
+      const std::uint64_t pick = next();
+      chunk += vocabulary[pick % vocabulary.size()];
+      chunk += pick % 11 == 0 ? '\n' : ' ';
+    }
+    if (std::fwrite(chunk.data(), 1, chunk.size(), file.get()) != chunk.size()) return false;
+  }
+  return std::fclose(file.release()) == 0;
 }
 
 class RunBackup : public ::testing::Test {
@@ -507,7 +551,7 @@ TEST(RootPath, NamesOnlyWholeDrivesAndTheRoot) {
   for (const Case& c : cases) EXPECT_EQ(is_root_path(c.path), c.root) << c.path;
 }
 
-TEST_F(RunBackup, EachCopyAndEachFolderArchiveAsksForItsProgressWindow) {
+TEST_F(RunBackup, EachCopyAndEachArchiveAsksForItsProgressWindow) {
   Items items;
   using Opened = ControlsHost::Opened;
   run_backup(list_of({items.file, items.folder}));
@@ -515,6 +559,7 @@ TEST_F(RunBackup, EachCopyAndEachFolderArchiveAsksForItsProgressWindow) {
   run_backup(list_of({items.file, items.folder}));
   EXPECT_EQ(host_.opened_progress, (std::vector<Opened>{{ProgressKind::Copy, "报告.txt"},
                                                         {ProgressKind::Copy, "photos"},
+                                                        {ProgressKind::Archive, "报告.txt"},
                                                         {ProgressKind::Archive, "photos"}}));
   EXPECT_EQ(status(), kSucceeded);
 }
@@ -540,12 +585,18 @@ struct ShownProgress {
   bool visible = false;
   Text name;
   int percent = -1;
+  bool cancel_button = false;  // a "取消" button
 };
 
+// The ways a user cancels the archive window.
+enum class Cancel { Button, Escape, CloseBox };
+
 #ifdef _WIN32
+HWND archive_window() { return FindWindowA(nullptr, "备份"); }
+
 ShownProgress shown_progress() {
   ShownProgress shown;
-  HWND window = FindWindowA(nullptr, "备份");
+  HWND window = archive_window();
   if (!window) return shown;
   shown.visible = IsWindowVisible(window) != FALSE;
   if (HWND label = FindWindowExA(window, nullptr, "Static", nullptr)) {
@@ -554,40 +605,103 @@ ShownProgress shown_progress() {
   if (HWND bar = FindWindowExA(window, nullptr, PROGRESS_CLASSA, nullptr)) {
     shown.percent = static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0));
   }
+  shown.cancel_button = FindWindowExA(window, nullptr, "Button", "取消") != nullptr;
   return shown;
 }
 
-std::function<void()>& pending_check() {
-  static std::function<void()> check;
-  return check;
-}
-
-LRESULT CALLBACK probe_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_APP && pending_check()) {
-    std::function<void()> check = std::move(pending_check());
-    pending_check() = nullptr;
-    check();
-    return 0;
+// A click on "取消" as the button takes it, Esc as a key message to the
+// focused button, the close box as the system menu's close.
+void cancel_by(Cancel way) {
+  HWND window = archive_window();
+  HWND button = FindWindowExA(window, nullptr, "Button", "取消");
+  switch (way) {
+    case Cancel::Button: SendMessageA(button, BM_CLICK, 0, 0); break;
+    case Cancel::Escape: PostMessageA(button, WM_KEYDOWN, VK_ESCAPE, 0); break;
+    case Cancel::CloseBox: PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); break;
   }
-  return DefWindowProcA(window, message, w, l);
 }
 
-// Runs the check at the first moment the run lets messages through.
-void when_messages_flow(std::function<void()> check) {
-  static HWND probe = [] {
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = probe_procedure;
-    cls.hInstance = GetModuleHandleA(nullptr);
-    cls.lpszClassName = "TamselTestProbe";
-    RegisterClassA(&cls);
-    return CreateWindowExA(0, "TamselTestProbe", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
-                           nullptr);
-  }();
-  pending_check() = std::move(check);
-  PostMessageA(probe, WM_APP, 0, 0);
-}
+// Counts how often the "备份" window is shown and how often it paints: a
+// hook sees it created and subclasses it, so its own procedure's WM_SHOWWINDOW
+// and WM_PAINT are counted on their way.
+class ArchiveWindowWatch {
+ public:
+  ArchiveWindowWatch() {
+    current() = this;
+    hook_ = SetWindowsHookExA(WH_CBT, created, nullptr, GetCurrentThreadId());
+  }
+  ~ArchiveWindowWatch() {
+    UnhookWindowsHookEx(hook_);
+    current() = nullptr;
+  }
+  ArchiveWindowWatch(const ArchiveWindowWatch&) = delete;
+  ArchiveWindowWatch& operator=(const ArchiveWindowWatch&) = delete;
 
-TEST(ProgressWindow, DisablesTheOtherWindowsWhileShown) {
+  int shown = 0;
+  int paints = 0;
+
+ private:
+  static ArchiveWindowWatch*& current() {
+    static ArchiveWindowWatch* watch = nullptr;
+    return watch;
+  }
+  static WNDPROC& original() {
+    static WNDPROC procedure = nullptr;
+    return procedure;
+  }
+  static LRESULT CALLBACK created(int code, WPARAM w, LPARAM l) {
+    if (code == HCBT_CREATEWND) {
+      const CREATESTRUCTA* create = reinterpret_cast<CBT_CREATEWNDA*>(l)->lpcs;
+      const bool named = create->lpszName && !IS_INTRESOURCE(create->lpszName);
+      if (!(create->style & WS_CHILD) && named && std::strcmp(create->lpszName, "备份") == 0) {
+        HWND window = reinterpret_cast<HWND>(w);
+        original() = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watched)));
+      }
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  static LRESULT CALLBACK watched(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (ArchiveWindowWatch* watch = current()) {
+      if (message == WM_SHOWWINDOW && w) ++watch->shown;
+      if (message == WM_PAINT) ++watch->paints;
+    }
+    return CallWindowProcA(original(), window, message, w, l);
+  }
+
+  HHOOK hook_ = nullptr;
+};
+
+// Calls step about every 20 ms whenever the run lets messages through, until
+// it answers false or the poll ends.
+class Poll {
+ public:
+  explicit Poll(std::function<bool()> step) {
+    current() = std::move(step);
+    timer_ = SetTimer(nullptr, 0, 20, tick);
+  }
+  ~Poll() {
+    KillTimer(nullptr, timer_);
+    current() = nullptr;
+  }
+  Poll(const Poll&) = delete;
+  Poll& operator=(const Poll&) = delete;
+
+ private:
+  static std::function<bool()>& current() {
+    static std::function<bool()> step;
+    return step;
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (current() && current()()) return;
+    KillTimer(nullptr, timer);
+    current() = nullptr;
+  }
+
+  UINT_PTR timer_ = 0;
+};
+
+TEST(ProgressWindow, DisablesTheOtherWindowsFromItsOpening) {
   HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
                                nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_TRUE(other);
@@ -600,48 +714,159 @@ TEST(ProgressWindow, DisablesTheOtherWindowsWhileShown) {
   DestroyWindow(other);
 }
 #else
+QWidget* archive_window() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowTitle() == QString::fromUtf8("备份")) return widget;
+  }
+  return nullptr;
+}
+
 ShownProgress shown_progress() {
   ShownProgress shown;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->windowTitle() != QString::fromUtf8("备份") || !widget->isVisible()) continue;
-    shown.visible = true;
-    EXPECT_TRUE(widget->isModal());
-    if (auto* label = widget->findChild<QLabel*>()) shown.name = label->text().toStdString();
-    if (auto* bar = widget->findChild<QProgressBar*>()) shown.percent = bar->value();
+  QWidget* window = archive_window();
+  if (!window || !window->isVisible()) return shown;
+  shown.visible = true;
+  EXPECT_TRUE(window->isModal());
+  if (auto* label = window->findChild<QLabel*>()) shown.name = label->text().toStdString();
+  if (auto* bar = window->findChild<QProgressBar*>()) shown.percent = bar->value();
+  for (QPushButton* button : window->findChildren<QPushButton*>()) {
+    shown.cancel_button = shown.cancel_button || button->text() == QString::fromUtf8("取消");
   }
   return shown;
 }
 
-void when_messages_flow(std::function<void()> check) { QTimer::singleShot(0, std::move(check)); }
+// A click on "取消", Esc and the window system's close, as they arrive.
+void cancel_by(Cancel way) {
+  QWidget* window = archive_window();
+  switch (way) {
+    case Cancel::Button:
+      for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8("取消")) button->click();
+      }
+      break;
+    case Cancel::Escape:
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      break;
+    case Cancel::CloseBox: QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent); break;
+  }
+}
+
+// Counts how often the "备份" window is shown and the paint events of it and
+// the widgets in it, through an event filter that sees all their events.
+class ArchiveWindowWatch final : public QObject {
+ public:
+  ArchiveWindowWatch() { qApp->installEventFilter(this); }
+  ~ArchiveWindowWatch() override { qApp->removeEventFilter(this); }
+
+  int shown = 0;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window()->windowTitle() != QString::fromUtf8("备份")) return false;
+    if (event->type() == QEvent::Show && widget->isWindow()) ++shown;
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Calls step about every 20 ms whenever the run lets events through, until
+// it answers false or the poll ends.
+class Poll {
+ public:
+  explicit Poll(std::function<bool()> step) : step_(std::move(step)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (!step_()) timer_.stop();
+    });
+    timer_.start(20);
+  }
+
+ private:
+  std::function<bool()> step_;
+  QTimer timer_;
+};
 #endif
 
-TEST(ProgressWindow, ShowsTitleNameAndPercentageAndCloses) {
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+TEST(ProgressWindow, AppearsAfterHalfASecondWithTitleNameAndPercentageAndCloses) {
   {
+    const steady_clock::time_point before = steady_clock::now();
     std::unique_ptr<Progress> progress = open_progress_window(ProgressKind::Archive, "photos 淺");
+    const steady_clock::time_point opened = steady_clock::now();
     ASSERT_NE(progress, nullptr);
+    ProgressState listing;
+    listing.listing = true;
+    const bool early = steady_clock::now() - before < milliseconds(500);
+    EXPECT_TRUE(progress->update(listing));
+    if (early) {
+      EXPECT_FALSE(shown_progress().visible);
+    }
+
+    std::this_thread::sleep_until(opened + milliseconds(500));
+    EXPECT_TRUE(progress->update(listing));
     ShownProgress shown = shown_progress();
     EXPECT_TRUE(shown.visible);
     EXPECT_EQ(shown.name, "photos 淺");
     EXPECT_EQ(shown.percent, 0);
-    EXPECT_TRUE(progress->update(percent_state(42)));
-    EXPECT_EQ(shown_progress().percent, 42);
-    EXPECT_TRUE(progress->update(percent_state(250)));
-    EXPECT_EQ(shown_progress().percent, 100);
+    EXPECT_TRUE(shown.cancel_button);
+
+    struct Case {
+      ProgressState state;
+      int percent;
+    };
+    const Case cases[] = {
+        {archive_state(42, 100, 1, 10), 42},      // by the bytes
+        {archive_state(0, 0, 3, 4), 75},          // no bytes at all: by the entries
+        {archive_state(250, 100, 10, 10), 100},
+    };
+    for (const Case& c : cases) {
+      std::this_thread::sleep_for(milliseconds(30));  // the window takes the state at most every 25 ms
+      EXPECT_TRUE(progress->update(c.state));
+      EXPECT_EQ(shown_progress().percent, c.percent);
+    }
   }
   EXPECT_FALSE(shown_progress().visible);
 }
 
-TEST_F(RunBackup, FolderArchiveShowsItsProgressWhileItIsWritten) {
+TEST(ProgressWindow, CancelButtonEscAndTheCloseBoxAllCancel) {
+  for (Cancel way : {Cancel::Button, Cancel::Escape, Cancel::CloseBox}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    std::unique_ptr<Progress> progress = open_progress_window(ProgressKind::Archive, "photos");
+    ASSERT_NE(progress, nullptr);
+    std::this_thread::sleep_for(milliseconds(500));
+    ASSERT_TRUE(progress->update(archive_state(1, 10, 0, 1)));
+    ASSERT_TRUE(shown_progress().visible);
+    cancel_by(way);
+    // The answer turns at the update that handles the input.
+    bool going = true;
+    for (int i = 0; i < 200 && going; ++i) {
+      std::this_thread::sleep_for(milliseconds(30));
+      going = progress->update(archive_state(2, 10, 0, 1));
+    }
+    EXPECT_FALSE(going);
+    std::this_thread::sleep_for(milliseconds(30));
+    EXPECT_FALSE(progress->update(archive_state(3, 10, 0, 1)));
+  }
+}
+
+// Archives that end within half a second show no window, though one was
+// opened for each.
+TEST_F(RunBackup, AShortArchiveShowsNoWindow) {
   Items items;
-  for (int i = 0; i < 40; ++i) write_file(join_path(items.folder, std::to_string(i) + ".txt"), Text(1000, 'x'));
   choose(Location::Default, Compression::Archive);
-  ShownProgress during;
-  when_messages_flow([&during] { during = shown_progress(); });
-  run_backup(items.folder);
+  ArchiveWindowWatch watch;
+  const steady_clock::time_point start = steady_clock::now();
+  run_backup(list_of({items.file, items.folder}));
+  const bool short_run = steady_clock::now() - start < milliseconds(500);
   EXPECT_EQ(status(), kSucceeded);
-  EXPECT_TRUE(during.visible);
-  EXPECT_EQ(during.name, "photos");
-  EXPECT_FALSE(shown_progress().visible);
+  EXPECT_EQ(host_.opened_progress.size(), 2u);
+  if (short_run) {
+    EXPECT_EQ(watch.shown, 0);
+  }
 }
 
 // Another program writing the same dated name while the archive is written
@@ -649,13 +874,12 @@ TEST_F(RunBackup, FolderArchiveShowsItsProgressWhileItIsWritten) {
 // folder in the same second): neither backup replaces the other.
 TEST_F(RunBackup, ANameTakenWhileTheBackupIsWrittenGivesTheNextName) {
   Items items;
-  for (int i = 0; i < 40; ++i) write_file(join_path(items.folder, std::to_string(i) + ".txt"), Text(1000, 'x'));
   controls_.set_caption(Control::标签1, items.store);
   choose(Location::Custom, Compression::Archive);
   const Text folder = items.base() + "photosbak";
   const Text name = "photos" + kTime + ".zip";
   bool planted = false;
-  when_messages_flow([&] { planted = write_file(join_path(folder, name), "the other program's backup"); });
+  host_.on_open_progress = [&] { planted = write_file(join_path(folder, name), "the other program's backup"); };
   run_backup(items.folder);
   ASSERT_TRUE(planted);
   EXPECT_EQ(status(), kSucceeded);
@@ -678,6 +902,27 @@ void drop_on_main_window(const std::vector<Text>& paths) {
   data->Release();
 }
 
+// Whether the MainWindow's drop target takes a drag of paths: its answers to
+// entering and moving, then to the drop or to leaving.
+bool drag_taken(const std::vector<Text>& paths, bool drop) {
+  auto* data = new tamsel::testing::DataObject(tamsel::testing::DataObject::Offer::FileList, paths);
+  IDropTarget* target = main_drop_component()->target();
+  POINTL pt = {10, 10};
+  DWORD entered = DROPEFFECT_COPY;
+  target->DragEnter(data, 0, pt, &entered);
+  DWORD moved = DROPEFFECT_COPY;
+  target->DragOver(0, pt, &moved);
+  DWORD dropped = DROPEFFECT_NONE;
+  if (drop) {
+    dropped = DROPEFFECT_COPY;
+    target->Drop(data, 0, pt, &dropped);
+  } else {
+    target->DragLeave();
+  }
+  data->Release();
+  return entered != DROPEFFECT_NONE || moved != DROPEFFECT_NONE || dropped != DROPEFFECT_NONE;
+}
+
 struct RealWindow {
   HWND owner = create_owner_window();
   RealWindow() { create_main_window(owner); }
@@ -697,6 +942,30 @@ void drop_on_main_window(const std::vector<Text>& paths) {
   QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(main_window(), &drop);
   QCoreApplication::processEvents();  // the backup runs after the drop has been answered
+}
+
+// Whether the MainWindow takes a drag of paths: its answers to entering and
+// moving, then to the drop or to leaving.
+bool drag_taken(const std::vector<Text>& paths, bool drop) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const Text& p : paths) urls.push_back(QUrl::fromLocalFile(QString::fromUtf8(p.c_str())));
+  data.setUrls(urls);
+  const QPoint at(5, 5);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(main_window(), &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(main_window(), &move);
+  bool taken = enter.isAccepted() || move.isAccepted();
+  if (drop) {
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(main_window(), &dropped);
+    taken = taken || dropped.isAccepted();
+  } else {
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(main_window(), &leave);
+  }
+  return taken;
 }
 
 struct RealWindow {
@@ -724,6 +993,72 @@ TEST(RunThroughTheMainWindow, DropBacksUpEveryItem) {
   EXPECT_EQ(opened, (std::vector<Text>{items.base() + "报告bak", items.base() + "photosbak"}));
   EXPECT_TRUE(is_zip(join_path(items.base() + "报告bak", "报告" + kTime + ".zip")));
   EXPECT_TRUE(is_zip(join_path(items.base() + "photosbak", "photos" + kTime + ".zip")));
+  main_window_events() = MainWindowEvents{};
+  set_clock_source(previous);
+  set_open_hook(nullptr);
+  set_control_host(nullptr);
+}
+
+// A large file takes seconds to archive: the window appears, repaints while
+// the one entry is compressed, no drop is taken meanwhile, and "取消" ends the
+// item as failed, leaving nothing in its backup folder.
+TEST(RunThroughTheMainWindow, ALargeArchiveShowsItsWindowUntilCancelled) {
+  test::TempFolder scratch;
+  const Text docs = join_path(scratch.path(), "docs");
+  ASSERT_TRUE(make_folder(docs));
+  const Text large = join_path(docs, "words.txt");
+  ASSERT_TRUE(write_words(large, 200'000'000));
+  const Text other = join_path(docs, "other.txt");
+  ASSERT_TRUE(write_file(other, "dropped meanwhile"));
+  std::vector<Text> opened;
+  set_open_hook([&opened](const Text& target) { opened.push_back(target); });
+  ClockSource previous = set_clock_source(pinned_clock);
+  main_window_events() = MainWindowEvents{};
+  {
+    RealWindow window;
+    attach_wired_drop_handler();
+    main_window_created();
+    set_selected(Control::单选框2, true);  // archives
+    set_selected(Control::单选框3, true);  // beside the item
+    ArchiveWindowWatch watch;
+    ShownProgress appeared;
+    bool other_taken = true;
+    int paints_before = 0;
+    int paints = 0;
+    int percent_at_cancel = -1;
+    Poll poll([&] {
+      if (watch.shown == 0) return true;
+      if (!appeared.visible) {
+        appeared = shown_progress();
+        paints_before = watch.paints;
+        other_taken = drag_taken({other}, true);
+        return true;
+      }
+      // A few percent and paints on, as the bar moves with the one entry's
+      // bytes; without them the archive would run to its end.
+      const int percent = shown_progress().percent;
+      paints = watch.paints - paints_before;
+      if (percent < appeared.percent + 3 || paints < 3) return true;
+      percent_at_cancel = percent;
+      cancel_by(Cancel::Button);
+      return false;
+    });
+    drop_on_main_window({large});
+    EXPECT_EQ(caption(Control::标签4), kFailed);
+    EXPECT_TRUE(appeared.visible);
+    EXPECT_EQ(appeared.name, "words.txt");
+    EXPECT_TRUE(appeared.cancel_button);
+    EXPECT_GE(paints, 3);
+    EXPECT_GE(percent_at_cancel, 0);
+    EXPECT_LT(percent_at_cancel, 100);
+    EXPECT_FALSE(other_taken);
+    EXPECT_FALSE(shown_progress().visible);
+    // Once the run has ended, drags are taken again.
+    EXPECT_TRUE(drag_taken({other}, false));
+  }
+  EXPECT_EQ(opened, std::vector<Text>{join_path(docs, "wordsbak")});
+  EXPECT_TRUE(list_folder(join_path(docs, "wordsbak")).empty());
+  EXPECT_EQ(list_folder(docs), (std::vector<Text>{"other.txt", "words.txt", "wordsbak"}));
   main_window_events() = MainWindowEvents{};
   set_clock_source(previous);
   set_open_hook(nullptr);

@@ -589,8 +589,8 @@ QWidget* visible_copy_dialog() {
 }
 
 // Stands for a slow disk: every report takes a while. Watches the real
-// dialog as the copy goes and can press its Cancel button once the data
-// is being copied.
+// dialog as the copy goes and can press its Cancel button once the dialog
+// shows the data being copied.
 class SlowProgress : public tamsel::Progress {
  public:
   SlowProgress(std::chrono::milliseconds delay, bool cancel)
@@ -601,8 +601,10 @@ class SlowProgress : public tamsel::Progress {
     bool go_on = real_->update(state);
     if (QWidget* dialog = visible_copy_dialog()) {
       seen = true;
-      for (QLabel* label : dialog->findChildren<QLabel*>()) texts += label->text() + "\n";
-      if (cancel_ && !state.listing) {
+      QString shown;
+      for (QLabel* label : dialog->findChildren<QLabel*>()) shown += label->text() + "\n";
+      texts += shown;
+      if (cancel_ && shown.contains(QStringLiteral("正在复制："))) {
         for (QPushButton* button : dialog->findChildren<QPushButton*>()) button->click();
       }
     }
