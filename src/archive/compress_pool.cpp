@@ -37,18 +37,27 @@ void CompressPool::compress(BlockDeflater& deflater, DataBlock* block) {
   }
 }
 
-void CompressPool::submit(DataBlock* block) {
+void CompressPool::submit(const std::vector<DataBlock*>& blocks) {
+  if (blocks.empty()) return;
   if (workers_.empty()) {
-    compress(inline_deflater_, block);
-    block->done = true;
+    for (DataBlock* block : blocks) {
+      compress(inline_deflater_, block);
+      block->done = true;
+    }
     return;
   }
   {
     std::lock_guard lock(mutex_);
-    block->done = false;
-    queue_.push_back(block);
+    for (DataBlock* block : blocks) {
+      block->done = false;
+      queue_.push_back(block);
+    }
   }
-  work_.notify_one();
+  if (blocks.size() == 1) {
+    work_.notify_one();
+  } else {
+    work_.notify_all();
+  }
 }
 
 void CompressPool::wait(const DataBlock* block) {

@@ -23,7 +23,8 @@ class CompressPool {
   CompressPool& operator=(const CompressPool&) = delete;
 
   unsigned threads() const { return count_; }
-  void submit(DataBlock* block);
+  // Hands blocks in together: one lock and one wake-up for all of them.
+  void submit(const std::vector<DataBlock*>& blocks);
   // Until the block has been compressed (or given up).
   void wait(const DataBlock* block);
   // Gives up the blocks not yet started and waits for those at work; after

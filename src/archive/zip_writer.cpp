@@ -16,6 +16,7 @@ constexpr std::size_t kLargestHeader = 30 + kMaxNameLength + 20 + 17;
 // Blocks under way per compressing thread: enough to keep every thread busy
 // while the calling thread reads and writes, few enough to bound memory.
 constexpr std::size_t kBlocksPerThread = 8;
+constexpr std::size_t kSendTogether = 4;
 constexpr std::uint16_t kFlagDeflatedNormal = 0x0002;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint16_t kFlagUtf8 = 0x0800;
@@ -172,14 +173,33 @@ bool ZipWriter::read_file(SourceFile& source, bool deflate) {
 }
 
 void ZipWriter::queue(BlockPtr block, bool compress) {
-  while (queued_.size() >= max_queued_) write_next();
-  if (compress) pool_->submit(block.get());
+  // When the queue is full, its first half is written before reading goes
+  // on: this thread sleeps until the last block of that half is done (the
+  // threads take blocks in order, so the others mostly are too), and the
+  // threads have the second half to work on meanwhile. One wait for many
+  // blocks instead of one for each, which counts with many small files.
+  if (queued_.size() >= max_queued_) {
+    send();
+    const std::size_t keep = max_queued_ / 2;
+    pool_->wait(queued_[queued_.size() - keep - 1].get());
+    while (queued_.size() > keep) write_next();
+  }
+  const bool large = block->size >= kBlockSize / 2;
+  if (compress) unsent_.push_back(block.get());
   queued_.push_back(std::move(block));
+  // Small blocks go to the threads a few at a time, large ones at once.
+  if (large || unsent_.size() >= kSendTogether) send();
+}
+
+void ZipWriter::send() {
+  pool_->submit(unsent_);
+  unsent_.clear();
 }
 
 // Writes the first queued block once it is compressed, with its entry's
 // header before it and the final header after its entry's last block.
 void ZipWriter::write_next() {
+  if (!unsent_.empty()) send();
   BlockPtr block = std::move(queued_.front());
   queued_.pop_front();
   pool_->wait(block.get());
@@ -292,6 +312,7 @@ void ZipWriter::discard() {
   finished_ = true;
   // No thread may touch a block once it is released.
   if (pool_) pool_->drain();
+  unsent_.clear();
   queued_.clear();
   open_.clear();
   spare_.clear();

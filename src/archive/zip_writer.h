@@ -58,6 +58,7 @@ class ZipWriter {
   BlockPtr new_block(bool deflate);
   bool read_file(SourceFile& source, bool deflate);
   void queue(BlockPtr block, bool compress);
+  void send();
   void write_next();
   void begin_entry(OpenEntry& open);
   bool end_entry(OpenEntry& open);
@@ -72,6 +73,7 @@ class ZipWriter {
   std::unique_ptr<CompressPool> pool_;
   std::size_t max_queued_ = 0;
   std::deque<BlockPtr> queued_;   // blocks in archive order, compressed or not yet
+  std::vector<DataBlock*> unsent_;  // queued, not yet handed to the threads
   std::vector<BlockPtr> spare_;   // written blocks kept for their buffers
   std::deque<OpenEntry> open_;    // entries of the queued blocks, in order
   std::uint64_t buffer_at_ = 0;   // archive offset of out_[0]
