@@ -62,7 +62,9 @@ void CompressPool::submit(const std::vector<DataBlock*>& blocks) {
 
 void CompressPool::wait(const DataBlock* block) {
   std::unique_lock lock(mutex_);
+  awaited_ = block;
   done_.wait(lock, [block] { return block->done; });
+  awaited_ = nullptr;
 }
 
 void CompressPool::drain() {
@@ -89,7 +91,9 @@ void CompressPool::run() {
     lock.lock();
     --busy_;
     block->done = true;
-    done_.notify_all();
+    // Only the block waited for, or the last one at work during a drain,
+    // wakes the writer.
+    if (block == awaited_ || busy_ == 0) done_.notify_all();
   }
 }
 

@@ -42,6 +42,7 @@ class CompressPool {
   std::condition_variable done_;
   std::deque<DataBlock*> queue_;
   unsigned busy_ = 0;
+  const DataBlock* awaited_ = nullptr;  // the block the writer sleeps for
   bool stopping_ = false;
   std::vector<std::thread> workers_;
   BlockDeflater inline_deflater_;  // when no thread could be started
