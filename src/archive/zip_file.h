@@ -34,6 +34,10 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
+// True where the platform's names are UTF-8 (Linux); false where they are
+// in the ANSI code page (Windows).
+extern const bool kNamesAreUtf8;
+
 enum class PathKind { missing, file, folder, other };
 
 // Kind of whatever is at path, following links.
@@ -54,8 +58,6 @@ class ArchiveFile {
   bool is_open() const;
   // Writes all bytes at the offset; false when any byte could not be written.
   bool write_at(std::uint64_t offset, const unsigned char* data, std::size_t size);
-  // Cuts the file at the offset (drops a partly written entry).
-  bool truncate(std::uint64_t offset);
   // Puts the written data on stable storage and closes the file; false when
   // either failed (network file systems report failed writes at the close).
   bool flush_and_close();

@@ -12,6 +12,9 @@
 #include "base/handles_posix.h"
 
 namespace tamsel {
+
+const bool kNamesAreUtf8 = true;
+
 namespace {
 
 FileMoment moment_of(std::int64_t seconds) {
@@ -83,10 +86,6 @@ bool ArchiveFile::write_at(std::uint64_t offset, const unsigned char* data, std:
     offset += static_cast<std::uint64_t>(n);
   }
   return true;
-}
-
-bool ArchiveFile::truncate(std::uint64_t offset) {
-  return ftruncate(fd_, static_cast<off_t>(offset)) == 0;
 }
 
 bool ArchiveFile::flush_and_close() {

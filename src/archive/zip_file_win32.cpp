@@ -6,6 +6,9 @@
 #include "base/handles_win32.h"
 
 namespace tamsel {
+
+const bool kNamesAreUtf8 = false;
+
 namespace {
 
 constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
@@ -91,12 +94,6 @@ bool ArchiveFile::write_at(std::uint64_t offset, const unsigned char* data, std:
     offset += chunk;
   }
   return true;
-}
-
-bool ArchiveFile::truncate(std::uint64_t offset) {
-  LARGE_INTEGER at;
-  at.QuadPart = static_cast<LONGLONG>(offset);
-  return SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_);
 }
 
 bool ArchiveFile::flush_and_close() {

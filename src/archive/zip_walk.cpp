@@ -23,7 +23,6 @@ void measure_below(const Text& folder, const FolderListing& listing, FolderSet& 
 void entry_done(WalkState& s, const Text& path) {
   ++s.done;
   s.last = path;
-  if (s.control) s.control->entries_done.fetch_add(1, std::memory_order_relaxed);
   if (s.observer && *s.observer && (*s.observer)(progress_percent(s.done, s.total)) == 0) {
     s.stop = true;
   }

@@ -1,11 +1,16 @@
 #pragma once
 // Writes one ZIP archive: create, add entries one at a time, finish with the
-// central directory.
+// central directory. The calling thread reads the sources and writes the
+// archive, both in order; a pool of threads compresses the data in blocks
+// meanwhile, so entries, and the blocks of a large file, are deflated side
+// by side. At most a few blocks per thread are under way at any time.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "archive/archive_control.h"
+#include "archive/compress_pool.h"
 #include "archive/zip_entry.h"
 #include "archive/zip_file.h"
 #include "archive/zip_records.h"
@@ -14,8 +19,9 @@ namespace tamsel {
 
 enum class EntryKind { file, folder };
 
-// added: a complete entry was appended; missing: the source no longer exists
-// and nothing was written; failed: nothing of the entry stays in the archive.
+// added: the entry is on its way into the archive; missing: the source no
+// longer exists and nothing was written; failed: the entry cannot be added,
+// and the archive cannot be completed any more.
 enum class AddResult { added, missing, failed };
 
 class ZipWriter {
@@ -29,38 +35,53 @@ class ZipWriter {
   // anything is at the path already.
   bool create(const Text& path);
   AddResult add(const Text& name, const Text& source, EntryKind kind);
-  // Writes the central directory and the end record once, puts the archive
-  // on stable storage and closes it; false when any of that failed.
+  // Writes what is still under way, the central directory and the end
+  // record, puts the archive on stable storage and closes it; false when
+  // any of that, or any entry before, failed.
   bool finish();
-  // Closes an archive that is given up, writing nothing more; the caller
-  // removes the file. An archive neither finished nor discarded is
-  // discarded when the writer goes.
+  // Stops the compressing threads and closes an archive that is given up,
+  // writing nothing more; the caller removes the file. An archive neither
+  // finished nor discarded is discarded when the writer goes.
   void discard();
-  std::size_t entry_count() const { return entries_.size(); }
 
  private:
-  struct Deflater;
+  using BlockPtr = std::unique_ptr<DataBlock>;
+  // An entry whose header and data are on their way to the archive.
+  struct OpenEntry {
+    ZipEntry entry;
+    bool deflate = false;
+    std::uint32_t crc = 0;
+    std::uint64_t read = 0;     // bytes of the source so far
+    std::uint64_t data_at = 0;  // archive offset of its data
+  };
 
-  bool begin_entry(const ZipEntry& entry);
-  bool copy_data(SourceFile& source, bool deflate, std::uint32_t& crc, std::uint64_t& read_total);
+  BlockPtr new_block(bool deflate);
+  bool read_file(SourceFile& source, bool deflate);
+  void queue(BlockPtr block, bool compress);
+  void send();
+  void write_next();
+  void begin_entry(OpenEntry& open);
+  bool end_entry(OpenEntry& open);
   bool emit(const unsigned char* data, std::size_t size);
-  bool make_room();
   bool flush();
-  bool end_entry(ZipEntry& entry);
-  void drop_entry(const ZipEntry& entry);
+  bool cancelled() const;
 
   ArchiveControl* control_;
   ArchiveFile file_;
   bool finished_ = true;
-  std::uint64_t end_ = 0;       // end of the complete entries
-  std::uint64_t buffer_at_ = 0; // archive offset of out_[0]
-  std::size_t used_ = 0;        // bytes waiting in out_
-  std::size_t data_start_ = 0;  // where entry data begins in out_ (after a header kept there)
+  bool failed_ = false;
+  std::unique_ptr<CompressPool> pool_;
+  std::size_t max_queued_ = 0;
+  std::deque<BlockPtr> queued_;   // blocks in archive order, compressed or not yet
+  std::vector<DataBlock*> unsent_;  // queued, not yet handed to the threads
+  std::vector<BlockPtr> spare_;   // written blocks kept for their buffers
+  std::deque<OpenEntry> open_;    // entries of the queued blocks, in order
+  std::uint64_t buffer_at_ = 0;   // archive offset of out_[0]
+  std::size_t used_ = 0;          // bytes waiting in out_
+  std::size_t header_at_ = 0;     // where the current entry's header lies in out_
   bool header_in_buffer_ = false;
   std::vector<ZipEntry> entries_;
   Bytes out_;
-  Bytes in_;
-  std::unique_ptr<Deflater> deflater_;
 };
 
 }  // namespace tamsel

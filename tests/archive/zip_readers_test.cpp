@@ -13,47 +13,6 @@ using tamsel::zip_compress;
 
 namespace {
 
-std::string pattern(std::size_t n, std::uint32_t seed, bool compressible) {
-  std::string s(n, '\0');
-  std::uint32_t x = seed | 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    s[i] = compressible ? "abcdefgh \n"[x % 10] : static_cast<char>(x);
-  }
-  return s;
-}
-
-// Nested and empty folders, empty and incompressible files, stored suffixes
-// in any case, hidden and read-only files, multi-byte names, sizes around
-// the writer's buffer boundaries.
-void build_fixture(const std::string& root) {
-  make_folder(root);
-  ASSERT_TRUE(write_file(root + "/readme.txt", pattern(5000, 1, true)));
-  ASSERT_TRUE(write_file(root + "/empty.txt", ""));
-  ASSERT_TRUE(write_file(root + "/noise.bin", pattern(300000, 2, false)));
-  ASSERT_TRUE(write_file(root + "/exact16k.dat", pattern(16384, 3, false)));
-  ASSERT_TRUE(write_file(root + "/over16k.dat", pattern(16385, 4, false)));
-  ASSERT_TRUE(write_file(root + "/big.txt", pattern(700000, 5, true)));
-  ASSERT_TRUE(write_file(root + "/packed.ZIP", pattern(20000, 6, false)));
-  ASSERT_TRUE(write_file(root + "/archive.Tar.Gz", pattern(1000, 7, true)));
-  ASSERT_TRUE(write_file(root + "/.hidden", "dot file"));
-  ASSERT_TRUE(write_file(root + "/locked.txt", "read only"));
-  chmod((root + "/locked.txt").c_str(), 0444);
-  make_folder(root + "/报告");
-  ASSERT_TRUE(write_file(root + "/报告/年度总结.txt", pattern(3000, 8, true)));
-  make_folder(root + "/nested");
-  make_folder(root + "/nested/deeper");
-  make_folder(root + "/nested/deeper/deepest");
-  ASSERT_TRUE(write_file(root + "/nested/deeper/deepest/leaf.c", pattern(2000, 9, true)));
-  ASSERT_TRUE(write_file(root + "/nested/a.z", "stored"));
-  make_folder(root + "/nested/empty");
-  make_folder(root + "/empty-folder");
-  make_folder(root + "/lib.old");
-  ASSERT_TRUE(write_file(root + "/lib.old/readme", pattern(100, 10, true)));
-}
-
 void expect_readers_accept(const std::string& archive, const std::string& root) {
   EXPECT_EQ(unzip_problem(archive), "");
   EXPECT_EQ(sevenzip_problem(archive), "");
@@ -67,7 +26,7 @@ TEST(ZipReaders, AcceptTheFolderArchiveOfTheFixtureTree) {
   build_fixture(root);
   ASSERT_EQ(zip_compress(root, tmp / "tree.zip"), 1);
   Archive a = checked_archive(tmp / "tree.zip");
-  EXPECT_EQ(a.members.size(), 21u);
+  EXPECT_EQ(a.members.size(), 23u);
   expect_readers_accept(tmp / "tree.zip", root);
 }
 
@@ -75,8 +34,8 @@ TEST(ZipReaders, AcceptEverySingleFileArchiveAndTheEmptyArchive) {
   TempFolder tmp;
   const std::string root = tmp / "fixture";
   build_fixture(root);
-  for (const char* name : {"readme.txt", "empty.txt", "noise.bin", "packed.ZIP", ".hidden", "locked.txt",
-                           "报告/年度总结.txt"}) {
+  for (const char* name : {"readme.txt", "empty.txt", "noise.bin", "big.txt", "packed.ZIP", "movie.zip", ".hidden",
+                           "locked.txt", "报告/年度总结.txt", "latin-\xE9t\xE9.txt"}) {
     SCOPED_TRACE(name);
     const std::string archive = tmp / "single.zip";
     remove_tree(archive);
@@ -110,6 +69,24 @@ TEST(ZipReaders, AcceptAnArchiveMadeByTheCommandLineTool) {
   Ran failed = run_program({dir, root, tmp / "no/such/x.zip"});
   EXPECT_EQ(failed.output, "0\n");
   EXPECT_EQ(failed.status, 1);
+}
+
+// Python's zipfile and 7-Zip show a UTF-8 name as written only when the
+// language-encoding flag says so; without it they take the bytes for code
+// page 437.
+TEST(ZipReaders, ShowMultiByteNamesAsWritten) {
+  TempFolder tmp;
+  const std::string root = tmp / "fixture";
+  build_fixture(root);
+  ASSERT_EQ(zip_compress(root, tmp / "tree.zip"), 1);
+  Ran python = run_program({"python3", "-c",
+                            "import sys, zipfile\n"
+                            "for n in zipfile.ZipFile(sys.argv[1]).namelist(): print(n)",
+                            tmp / "tree.zip"});
+  EXPECT_EQ(python.status, 0) << python.output;
+  EXPECT_NE(python.output.find("\n报告/年度总结.txt\n"), std::string::npos) << python.output;
+  Ran sevenzip = run_program({"7z", "l", "-ba", "-sccUTF-8", tmp / "tree.zip"});
+  EXPECT_NE(sevenzip.output.find("报告/年度总结.txt"), std::string::npos) << sevenzip.output;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Shared checks of the archive tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -39,6 +40,19 @@ struct UnixTimes {
   std::uint32_t modified = 0, accessed = 0, created = 0;
 };
 
+// The language-encoding flag a name gets: on Linux, where names are UTF-8,
+// for every name that is valid UTF-8 and not plain ASCII; never on Windows,
+// where names are in the ANSI code page.
+inline std::uint16_t language_flag(const std::string& name) {
+#ifdef _WIN32
+  (void)name;
+  return 0;
+#else
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii || !tamsel::test::is_valid_utf8(name) ? 0 : 0x0800;
+#endif
+}
+
 // Checks the fields that every member has, local header against central
 // header, and returns its local times.
 inline UnixTimes check_member(const Member& m) {
@@ -59,12 +73,13 @@ inline UnixTimes check_member(const Member& m) {
   EXPECT_EQ(c.comment_length, 0);
   EXPECT_EQ(c.disk, 0);
   EXPECT_EQ(c.internal, 0);
-  EXPECT_EQ(c.flags & 0x0808, 0) << "no data descriptor, no language flag";
+  const std::uint16_t language = language_flag(c.name);
+  EXPECT_EQ(c.flags & 0x0808, language) << "no data descriptor; the language flag for UTF-8 names only";
   if (c.method == 8) {
-    EXPECT_EQ(c.flags, 0x0002);
+    EXPECT_EQ(c.flags, 0x0002 | language);
   } else {
     EXPECT_EQ(c.method, 0);
-    EXPECT_EQ(c.flags, 0);
+    EXPECT_EQ(c.flags, language);
     EXPECT_EQ(c.compressed, c.uncompressed);
   }
   EXPECT_TRUE(m.data_ok);

@@ -39,5 +39,9 @@ std::vector<Text> list_folder(const Text& path);
 bool set_read_only(const Text& path);
 // Sets the last-write time to a Unix instant.
 bool set_modified(const Text& path, std::int64_t unix_seconds);
+#ifndef _WIN32
+// Whether bytes are well-formed UTF-8, as the C library's converter sees it.
+bool is_valid_utf8(const Text& bytes);
+#endif
 
 }  // namespace tamsel::test

@@ -1,9 +1,11 @@
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "base/handles_posix.h"
 #include "support/fs.h"
@@ -82,6 +84,19 @@ bool set_modified(const Text& path, std::int64_t unix_seconds) {
   const struct timeval both = {static_cast<time_t>(unix_seconds), 0};
   const struct timeval times[2] = {both, both};
   return utimes(path.c_str(), times) == 0;
+}
+
+bool is_valid_utf8(const Text& bytes) {
+  iconv_t converter = iconv_open("UTF-8", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+  Text in = bytes;
+  std::vector<char> out(bytes.size() * 4 + 4);
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t left = in.size(), room = out.size();
+  const bool ok = iconv(converter, &from, &left, &to, &room) != static_cast<std::size_t>(-1) && left == 0;
+  iconv_close(converter);
+  return ok;
 }
 
 }  // namespace tamsel::test
