@@ -59,6 +59,32 @@ TEST(ZipWine, WindowsToolWritesArchivesTheReadersAccept) {
   EXPECT_EQ(python_problem(tmp / "win.zip", root, "gbk"), "");
 }
 
+// The Windows build compresses on threads too: a file of many blocks gives
+// the same archive with one thread as with two or eight, and the readers
+// take its blocks as one stream.
+TEST(ZipWine, WindowsToolWritesTheSameArchiveWithAnyNumberOfThreads) {
+  REQUIRE_WINDOWS_TOOL();
+  TempFolder tmp;
+  const std::string file = tmp / "log.txt";
+  ASSERT_TRUE(write_file(file, pattern(12 * 128 * 1024 + 99, 31, true)));
+  // The first run reads the file, so that all that follow record the same
+  // access time.
+  ASSERT_EQ(run_program({wine_run, exe, "--threads", "8", wine_path(file), wine_path(tmp / "first.zip")}).status, 0);
+  std::optional<std::string> one;
+  for (const char* threads : {"1", "2", "8"}) {
+    const std::string archive = tmp / "log" + std::string(threads) + ".zip";
+    Ran r = run_program({wine_run, exe, "--threads", threads, wine_path(file), wine_path(archive)});
+    ASSERT_EQ(r.status, 0) << r.output;
+    if (!one) {
+      one = read_file(archive);
+      EXPECT_EQ(unzip_problem(archive), "");
+      EXPECT_EQ(python_problem(archive, tmp.path()), "");
+    } else {
+      EXPECT_TRUE(read_file(archive) == one) << threads << " threads";
+    }
+  }
+}
+
 // Wine's server opens the files for its programs: it must see the test's
 // mounts, so a server started outside the test's mount namespace is ended
 // and the next Wine program starts one inside it.
