@@ -7,6 +7,7 @@
                           empty files and folders
   gen_tree.py small DIR   20000 files of 200 B - 4 KB in 400 folders
   gen_tree.py many DIR    100000 files of about 100 B in 1000 folders
+  gen_tree.py big DIR     one text file of 300 MB, DIR/big.txt
 """
 import os
 import random
@@ -19,14 +20,17 @@ WORDS = ("the of and to in is that for it as was with be by on not he this are o
          "backup archive folder window drop copy settings custom date report file name zip").split()
 
 
+def line(rng):
+    words = " ".join(rng.choices(WORDS, k=rng.randint(4, 14)))
+    return words.capitalize() + (". %d\n" % rng.randint(0, 99999) if rng.random() < 0.3 else ".\n")
+
+
 def text(rng, size):
     out = []
     n = 0
     while n < size:
-        line = " ".join(rng.choices(WORDS, k=rng.randint(4, 14)))
-        line = line.capitalize() + (". %d\n" % rng.randint(0, 99999) if rng.random() < 0.3 else ".\n")
-        out.append(line)
-        n += len(line)
+        out.append(line(rng))
+        n += len(out[-1])
     return "".join(out).encode()[:size]
 
 
@@ -102,5 +106,23 @@ def many(root):
                 f.write(text(rng, rng.randint(50, 150)))
 
 
+def big(root):
+    """The text of text(), written a few MB at a time: the whole file would
+    take gigabytes of Python strings."""
+    rng = random.Random(300)
+    os.makedirs(root, exist_ok=True)
+    left = 300_000_000
+    with open(os.path.join(root, "big.txt"), "wb") as f:
+        while left > 0:
+            lines = []
+            n = 0
+            while n < 4_000_000:
+                lines.append(line(rng))
+                n += len(lines[-1])
+            chunk = "".join(lines).encode()[:left]
+            f.write(chunk)
+            left -= len(chunk)
+
+
 if __name__ == "__main__":
-    {"mixed": mixed, "small": small, "many": many}[sys.argv[1]](sys.argv[2])
+    {"mixed": mixed, "small": small, "many": many, "big": big}[sys.argv[1]](sys.argv[2])

@@ -21,7 +21,7 @@ packages=(
   fonts-wqy-microhei
   # independent ZIP readers and peers for tests and the benchmark
   locales
-  unzip zip p7zip-full libarchive-tools python3 time
+  unzip zip p7zip-full libarchive-tools python3 time pigz
   # fault tests: a FUSE file system of the tests' own, ext4 on loop devices
   libfuse3-dev fuse3 e2fsprogs mount
   # a GTK drag source for the end-to-end drops
