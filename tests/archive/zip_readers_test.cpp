@@ -13,13 +13,6 @@ using tamsel::zip_compress;
 
 namespace {
 
-void expect_readers_accept(const std::string& archive, const std::string& root) {
-  EXPECT_EQ(unzip_problem(archive), "");
-  EXPECT_EQ(sevenzip_problem(archive), "");
-  EXPECT_EQ(bsdtar_problem(archive), "");
-  EXPECT_EQ(python_problem(archive, root), "");
-}
-
 TEST(ZipReaders, AcceptTheFolderArchiveOfTheFixtureTree) {
   TempFolder tmp;
   const std::string root = tmp / "fixture";
@@ -41,11 +34,8 @@ TEST(ZipReaders, AcceptEverySingleFileArchiveAndTheEmptyArchive) {
     remove_tree(archive);
     ASSERT_EQ(zip_compress(root + "/" + name, archive), 1);
     EXPECT_EQ(checked_archive(archive).members.size(), 1u);
-    EXPECT_EQ(unzip_problem(archive), "");
-    EXPECT_EQ(sevenzip_problem(archive), "");
-    EXPECT_EQ(bsdtar_problem(archive), "");
-    std::string name_folder = root + "/" + name;
-    EXPECT_EQ(python_problem(archive, name_folder.substr(0, name_folder.rfind('/'))), "");
+    const std::string path = root + "/" + name;
+    expect_readers_accept(archive, path.substr(0, path.rfind('/')));
   }
   ASSERT_EQ(zip_compress(root + "/empty-folder", tmp / "empty.zip"), 1);
   // unzip reports an empty archive with a warning; the others must accept it.

@@ -10,6 +10,9 @@
 #include "fixture.h"
 #include "support/fs.h"
 #include "support/zip_reader.h"
+#ifndef _WIN32
+#include "support/zip_readers.h"
+#endif
 
 namespace ziptest {
 
@@ -135,5 +138,16 @@ inline Archive checked_archive(const std::string& path) {
   for (const Member& m : a.members) check_member(m);
   return a;
 }
+
+#ifndef _WIN32
+// Debian's independent readers all take the archive; Python's zipfile also
+// compares every member with the file or folder under root it came from.
+inline void expect_readers_accept(const std::string& archive, const std::string& root) {
+  EXPECT_EQ(tamsel::test::unzip_problem(archive), "");
+  EXPECT_EQ(tamsel::test::sevenzip_problem(archive), "");
+  EXPECT_EQ(tamsel::test::bsdtar_problem(archive), "");
+  EXPECT_EQ(tamsel::test::python_problem(archive, root), "");
+}
+#endif
 
 }  // namespace ziptest

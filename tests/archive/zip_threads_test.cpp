@@ -6,7 +6,6 @@
 
 #include "archive/zip_compress.h"
 #include "support/process.h"
-#include "support/zip_readers.h"
 #include "zip_test_support.h"
 
 using namespace ziptest;
@@ -130,10 +129,7 @@ TEST(ZipThreads, EveryReaderAcceptsDataCutIntoBlocks) {
     const Archive a = checked_archive(archive);
     ASSERT_EQ(a.members.size(), 1u);
     EXPECT_EQ(a.members[0].content_size, c.size);
-    EXPECT_EQ(unzip_problem(archive), "");
-    EXPECT_EQ(sevenzip_problem(archive), "");
-    EXPECT_EQ(bsdtar_problem(archive), "");
-    EXPECT_EQ(python_problem(archive, root), "");
+    expect_readers_accept(archive, root);
   }
 }
 

@@ -974,35 +974,54 @@ struct RealWindow {
 };
 #endif
 
-TEST(RunThroughTheMainWindow, DropBacksUpEveryItem) {
-  Items items;
-  std::vector<Text> opened;
-  set_open_hook([&opened](const Text& target) { opened.push_back(target); });
-  ClockSource previous = set_clock_source(pinned_clock);
-  main_window_events() = MainWindowEvents{};
-  {
+// The MainWindow with the wired drop handler, the clock pinned and the
+// folders it opens noted; everything set back when the test ends.
+class RunThroughTheMainWindow : public ::testing::Test {
+ protected:
+  RunThroughTheMainWindow() {
+    set_open_hook([this](const Text& target) { opened_.push_back(target); });
+    previous_clock_ = set_clock_source(pinned_clock);
+    main_window_events() = MainWindowEvents{};
+  }
+  ~RunThroughTheMainWindow() override {
+    main_window_events() = MainWindowEvents{};
+    set_clock_source(previous_clock_);
+    set_open_hook(nullptr);
+    set_control_host(nullptr);
+  }
+
+  // The real window, made and wired as at start-up; it goes with the object.
+  struct WiredWindow {
     RealWindow window;
-    attach_wired_drop_handler();
-    main_window_created();
+    WiredWindow() {
+      attach_wired_drop_handler();
+      main_window_created();
+    }
+  };
+
+  std::vector<Text> opened_;
+  ClockSource previous_clock_ = nullptr;
+};
+
+TEST_F(RunThroughTheMainWindow, DropBacksUpEveryItem) {
+  Items items;
+  {
+    WiredWindow window;
     set_selected(Control::单选框2, true);  // archives
     set_selected(Control::单选框4, true);  // under the custom base
     set_caption(Control::标签1, items.store);
     drop_on_main_window({items.file, items.folder});
     EXPECT_EQ(caption(Control::标签4), kSucceeded);
   }
-  EXPECT_EQ(opened, (std::vector<Text>{items.base() + "报告bak", items.base() + "photosbak"}));
+  EXPECT_EQ(opened_, (std::vector<Text>{items.base() + "报告bak", items.base() + "photosbak"}));
   EXPECT_TRUE(is_zip(join_path(items.base() + "报告bak", "报告" + kTime + ".zip")));
   EXPECT_TRUE(is_zip(join_path(items.base() + "photosbak", "photos" + kTime + ".zip")));
-  main_window_events() = MainWindowEvents{};
-  set_clock_source(previous);
-  set_open_hook(nullptr);
-  set_control_host(nullptr);
 }
 
 // A large file takes seconds to archive: the window appears, repaints while
 // the one entry is compressed, no drop is taken meanwhile, and "取消" ends the
 // item as failed, leaving nothing in its backup folder.
-TEST(RunThroughTheMainWindow, ALargeArchiveShowsItsWindowUntilCancelled) {
+TEST_F(RunThroughTheMainWindow, ALargeArchiveShowsItsWindowUntilCancelled) {
   test::TempFolder scratch;
   const Text docs = join_path(scratch.path(), "docs");
   ASSERT_TRUE(make_folder(docs));
@@ -1010,14 +1029,8 @@ TEST(RunThroughTheMainWindow, ALargeArchiveShowsItsWindowUntilCancelled) {
   ASSERT_TRUE(write_words(large, 200'000'000));
   const Text other = join_path(docs, "other.txt");
   ASSERT_TRUE(write_file(other, "dropped meanwhile"));
-  std::vector<Text> opened;
-  set_open_hook([&opened](const Text& target) { opened.push_back(target); });
-  ClockSource previous = set_clock_source(pinned_clock);
-  main_window_events() = MainWindowEvents{};
   {
-    RealWindow window;
-    attach_wired_drop_handler();
-    main_window_created();
+    WiredWindow window;
     set_selected(Control::单选框2, true);  // archives
     set_selected(Control::单选框3, true);  // beside the item
     ArchiveWindowWatch watch;
@@ -1056,28 +1069,19 @@ TEST(RunThroughTheMainWindow, ALargeArchiveShowsItsWindowUntilCancelled) {
     // Once the run has ended, drags are taken again.
     EXPECT_TRUE(drag_taken({other}, false));
   }
-  EXPECT_EQ(opened, std::vector<Text>{join_path(docs, "wordsbak")});
+  EXPECT_EQ(opened_, std::vector<Text>{join_path(docs, "wordsbak")});
   EXPECT_TRUE(list_folder(join_path(docs, "wordsbak")).empty());
   EXPECT_EQ(list_folder(docs), (std::vector<Text>{"other.txt", "words.txt", "wordsbak"}));
-  main_window_events() = MainWindowEvents{};
-  set_clock_source(previous);
-  set_open_hook(nullptr);
-  set_control_host(nullptr);
 }
 
 #ifndef _WIN32
 // A Linux name may hold CR LF: the drop hands the run that path whole.
-TEST(RunThroughTheMainWindow, ANameHoldingALineBreakIsBackedUpWhole) {
+TEST_F(RunThroughTheMainWindow, ANameHoldingALineBreakIsBackedUpWhole) {
   Items items;
   const Text odd = join_path(items.docs, "x\r\n报告.txt");
   ASSERT_TRUE(write_file(odd, "a line break in the name"));
-  ClockSource previous = set_clock_source(pinned_clock);
-  set_open_hook([](const Text&) {});
-  main_window_events() = MainWindowEvents{};
   {
-    RealWindow window;
-    attach_wired_drop_handler();
-    main_window_created();
+    WiredWindow window;
     set_selected(Control::单选框1, true);  // plain copies
     set_selected(Control::单选框3, true);  // beside the item
     drop_on_main_window({odd});
@@ -1086,10 +1090,6 @@ TEST(RunThroughTheMainWindow, ANameHoldingALineBreakIsBackedUpWhole) {
   EXPECT_EQ(read_file(join_path(join_path(items.docs, "x\r\n报告bak"), "x\r\n报告" + kTime + ".txt")),
             Text("a line break in the name"));
   EXPECT_EQ(list_folder(items.docs), (std::vector<Text>{"photos", "x\r\n报告.txt", "x\r\n报告bak", "报告.txt"}));
-  main_window_events() = MainWindowEvents{};
-  set_clock_source(previous);
-  set_open_hook(nullptr);
-  set_control_host(nullptr);
 }
 #endif
 
