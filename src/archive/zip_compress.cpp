@@ -20,7 +20,6 @@ bool single_file_archive(ZipWriter& writer, const Text& source) {
 bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& observer, ArchiveControl* control) {
   WalkState state;
   state.writer = &writer;
-  state.control = control;
   state.root = root;
   if (observer || control) {
     const TreeSize size = measure_tree(root);

@@ -51,11 +51,8 @@ TreeSize measure_tree(const Text& root) {
   return size;
 }
 
-long long count_entries(const Text& root) { return measure_tree(root).entries; }
-
 bool walk_folder(WalkState& s, const Text& folder, const FolderListing& listing) {
   if (s.stop) return true;
-  if (s.control && s.control->cancel.load()) return false;
   Text base;
   if (!relative_name(s.root, folder, base)) return false;
   const Text prefix = base.empty() ? Text() : base + kSeparator;

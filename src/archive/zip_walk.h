@@ -15,7 +15,6 @@ using FolderSet = std::set<FileIdentity>;
 
 struct WalkState {
   ZipWriter* writer = nullptr;
-  ArchiveControl* control = nullptr;      // null: nobody follows or stops it
   const ZipProgress* observer = nullptr;  // null or empty: no progress
   Text root;                              // the folder exactly as passed in
   long long total = 0;
@@ -36,7 +35,6 @@ struct TreeSize {
   std::uint64_t bytes = 0;
 };
 TreeSize measure_tree(const Text& root);
-long long count_entries(const Text& root);
 
 // Adds the contents of a listed folder: its files, then each subfolder's
 // entry followed by that subfolder's contents. False when an entry could not
