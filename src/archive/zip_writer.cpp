@@ -205,8 +205,7 @@ void ZipWriter::write_next() {
   pool_->wait(block.get());
   if (!failed_) {
     OpenEntry& open = open_.front();
-    if (block->begins_entry) begin_entry(open);
-    if (!block->ok) {
+    if (!block->ok || (block->begins_entry && !begin_entry(open))) {
       failed_ = true;
     } else if (block->has_data) {
       failed_ = !emit(block->stored(), block->stored_size());
@@ -220,10 +219,10 @@ void ZipWriter::write_next() {
   spare_.push_back(std::move(block));
 }
 
-void ZipWriter::begin_entry(OpenEntry& open) {
+bool ZipWriter::begin_entry(OpenEntry& open) {
   ZipEntry& entry = open.entry;
   const std::size_t size = local_header_size(entry);
-  if (used_ + size > kOutputSize) failed_ = failed_ || !flush();
+  if (used_ + size > kOutputSize && !flush()) return false;
   entry.local_header_offset = buffer_at_ + used_;
   // ZIP64 fields (sizes here, or an offset in the central header) need a
   // reader of version 4.5.
@@ -235,6 +234,7 @@ void ZipWriter::begin_entry(OpenEntry& open) {
   header_in_buffer_ = true;
   used_ += size;
   open.data_at = entry.local_header_offset + size;
+  return true;
 }
 
 bool ZipWriter::end_entry(OpenEntry& open) {

@@ -60,7 +60,7 @@ class ZipWriter {
   void queue(BlockPtr block, bool compress);
   void send();
   void write_next();
-  void begin_entry(OpenEntry& open);
+  bool begin_entry(OpenEntry& open);
   bool end_entry(OpenEntry& open);
   bool emit(const unsigned char* data, std::size_t size);
   bool flush();
