@@ -24,6 +24,9 @@ packages=(
   unzip zip p7zip-full libarchive-tools python3 time pigz
   # fault tests: a FUSE file system of the tests' own, ext4 on loop devices
   libfuse3-dev fuse3 e2fsprogs mount
+  # backup destinations: an exFAT and an NTFS stick on loop devices, a share
+  # over SSH from a server the test starts on 127.0.0.1
+  exfat-fuse exfatprogs ntfs-3g openssh-server openssh-client sshfs
   # a GTK drag source for the end-to-end drops
   python3-gi gir1.2-gtk-3.0
   # the Debian package (CPack with dpkg-shlibdeps)

@@ -25,6 +25,15 @@ bool dot_in_last_element(const Text& path) {
   const int d = last_position(path, ".");
   return d != -1 && d > last_position(path, kSep);
 }
+
+// name followed by tail, with name shortened at a character boundary so
+// that the whole fits in one file name: an item whose own name is at the
+// limit still gets its dated copy. Only when tail alone is too long (an
+// extension of some 220 bytes) does its end go too.
+Text fitted(const Text& name, const Text& tail) {
+  if (tail.size() >= kLongestName) return cut_to_length(tail, kLongestName);
+  return cut_to_length(name, kLongestName - tail.size()) + tail;
+}
 }  // namespace
 
 Text folder_with_separator(const Text& path) {
@@ -84,27 +93,27 @@ Text custom_base(const Text& custom_folder) {
 Text backup_folder(Text& item, bool item_is_folder, Location location, const Text& custom_base_path) {
   if (location == Location::Custom) {
     const Text name = item_is_folder ? item_name(item) : file_stem(item);
-    return custom_base_path + name + "bak";
+    return custom_base_path + fitted(name, "bak");
   }
   if (item_is_folder) {
     const Text parent = folder_without_separator(item);  // sees the item untrimmed
     const Text name = item_name(item);
-    return parent + kSep + name + "bak";
+    return parent + kSep + fitted(name, "bak");
   }
   const Text folder = folder_with_separator(item);  // sees the item untrimmed
   const Text stem = file_stem(item);
-  return folder + stem + "bak";
+  return folder + fitted(stem, "bak");
 }
 
 Text backup_name(Text& item, bool item_is_folder, Compression compression, const Text& time) {
   if (item_is_folder) {
     const Text name = item_name(item);
-    return compression == Compression::Archive ? name + time + ".zip" : name + time;
+    return fitted(name, compression == Compression::Archive ? time + ".zip" : time);
   }
   const Text stem = file_stem(item);
-  if (compression == Compression::Archive) return stem + time + ".zip";
-  if (!has_extension(item)) return stem + time;
-  return stem + time + "." + file_extension(item);
+  if (compression == Compression::Archive) return fitted(stem, time + ".zip");
+  if (!has_extension(item)) return fitted(stem, time);
+  return fitted(stem, time + "." + file_extension(item));
 }
 
 void ensure_folder(const Text& path) {

@@ -6,9 +6,6 @@ namespace tamsel {
 
 namespace {
 
-// The longest name the file systems take (bytes of one path element).
-constexpr std::size_t kLongestName = 255;
-
 // Index just past the last separator (0 when there is none).
 std::size_t name_start(const Text& path) {
   std::size_t start = 0;
@@ -16,16 +13,6 @@ std::size_t name_start(const Text& path) {
     if (path[i] == kSeparator) start = i + 1;
   }
   return start;
-}
-
-// The name cut at a character boundary to at most limit bytes.
-Text cut_to(const Text& name, std::size_t limit) {
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < name.size(); i += char_length(name, i)) {
-    if (i + char_length(name, i) > limit) break;
-    end = i + char_length(name, i);
-  }
-  return name.substr(0, end);
 }
 
 }  // namespace
@@ -36,7 +23,7 @@ StagedBackup::StagedBackup(const Text& final_path) {
   const Text folder = final_path.substr(0, start);
   const Text mark = ".partial-" + std::to_string(process_id());
   // Room for the dot, the mark and a number after it.
-  const Text name = cut_to(final_path.substr(start), kLongestName - 1 - mark.size() - 6);
+  const Text name = cut_to_length(final_path.substr(start), kLongestName - 1 - mark.size() - 6);
   // A name left by an earlier process of the same id is not touched.
   for (int k = 1; k < 100000; ++k) {
     Text candidate = folder;

@@ -20,6 +20,15 @@ bool ends_in_separator(const Text& text) {
   return last;
 }
 
+Text cut_to_length(const Text& text, std::size_t limit) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < text.size(); i += char_length(text, i)) {
+    if (i + char_length(text, i) > limit) break;
+    end = i + char_length(text, i);
+  }
+  return text.substr(0, end);
+}
+
 bool is_usable_path(const Text& path) { return !path.empty() && path.find('\0') == Text::npos; }
 
 Text join_path(const Text& folder, const Text& name) {

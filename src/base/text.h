@@ -27,6 +27,14 @@ bool full_width_space_at(const Text& text, std::size_t i, std::size_t& n);
 // the separator.
 bool ends_in_separator(const Text& text);
 
+// The longest name of one file or folder that the file systems take, in
+// bytes (ext4, exFAT and NTFS count at most 255 characters, which are never
+// more than their bytes here).
+inline constexpr std::size_t kLongestName = 255;
+
+// The text cut at a character boundary to at most limit bytes.
+Text cut_to_length(const Text& text, std::size_t limit);
+
 // A path the system can take whole: not empty and without a NUL byte. The
 // system reads a path up to its first NUL, so a path holding one would stand
 // for a shorter path, another file; such a path names nothing here.

@@ -3,6 +3,12 @@
 // created below the new target and the whole copy is put on stable storage.
 // Whatever was created is removed again when the copy fails. The copy reports
 // its state to the caller's progress, which may stop it.
+//
+// Backups often go where less can be kept than on the source's disk: a USB
+// stick (exFAT keeps no links, special files or permission bits) or a network
+// share. There a link is copied as what it points to, special files are left
+// out (as in an archive), and permission bits the destination cannot keep are
+// no error; a name the destination refuses fails the copy.
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -13,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "base/handles_posix.h"
@@ -29,7 +37,30 @@ constexpr std::size_t kBlockSize = std::size_t{256} << 10;
 struct Entry {
   Text rel;  // path below the source; empty for the source itself
   struct stat st;
+  bool followed = false;  // a link copied as what it points to
 };
+
+// The destination has no such thing (FUSE and network file systems say so
+// in several ways).
+bool refused(int error) {
+  return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP || error == EINVAL;
+}
+
+// Permission bits are kept where the file system keeps them; exFAT, FAT and
+// some shares keep none or only some, and that is no failure of the copy.
+bool set_mode(int fd, mode_t mode) { return fchmod(fd, mode) == 0 || refused(errno); }
+
+// Whether links can be made in the new folder: one is made and removed again
+// (the folder is the copy's own and still empty). A failure other than a
+// refusal (a full disk) shows again when the first link is copied.
+bool holds_links(const Text& folder) {
+  const Text probe = join_path(folder, ".link-test");
+  if (symlink("link-test", probe.c_str()) == 0) {
+    unlink(probe.c_str());
+    return true;
+  }
+  return !refused(errno);
+}
 
 Text without_trailing_separators(Text path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -125,12 +156,17 @@ class TreeCopy {
     state_.listing = true;
     entries_.push_back(root);
     count(root);
-    bool ok = !S_ISDIR(root.st.st_mode) || list_folder(Text());
+    bool ok = !S_ISDIR(root.st.st_mode) || list_folder(root, entries_);
     state_.listing = false;
     return ok;
   }
 
-  bool list_folder(const Text& rel) {
+  // Appends what lies below the folder to out, depth first. Each folder is
+  // listed once: one reached again through links is copied empty, so links
+  // that point back up the tree cannot make the copy endless.
+  bool list_folder(const Entry& folder, std::vector<Entry>& out) {
+    if (!walked_.insert({folder.st.st_dev, folder.st.st_ino}).second) return true;
+    const Text& rel = folder.rel;
     state_.current = join_path(shown_name_, rel);
     if (!report()) return false;
     std::vector<Text> names;
@@ -152,24 +188,27 @@ class TreeCopy {
         if (errno == ENOENT) continue;  // gone since the folder was read
         return false;
       }
-      entries_.push_back(entry);
+      const std::size_t at = out.size();
+      out.push_back(entry);
       count(entry);
       if (!report()) return false;
-      if (S_ISDIR(entry.st.st_mode) && !list_folder(entry.rel)) return false;
+      if (S_ISDIR(entry.st.st_mode) && !list_folder(Entry(out[at]), out)) return false;
     }
     return true;
   }
 
+  // Entries may be added on the way, below a link copied as its folder.
   bool copy_entries() {
-    for (const Entry& entry : entries_) {
-      state_.current = join_path(shown_name_, entry.rel);
-      if (!report() || !create(entry)) return false;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      state_.current = join_path(shown_name_, entries_[i].rel);
+      if (!report() || !create(i)) return false;
       ++state_.done.items;
     }
     return true;
   }
 
-  bool create(const Entry& entry) {
+  bool create(std::size_t index) {
+    const Entry& entry = entries_[index];
     const Text from = join_path(source_, entry.rel);
     const Text to = join_path(target_, entry.rel);
     const mode_t type = entry.st.st_mode & S_IFMT;
@@ -178,25 +217,48 @@ class TreeCopy {
       // when the source folder is read-only; finish_folders sets the mode.
       if (mkdir(to.c_str(), S_IRWXU) != 0) return false;
       created_.push_back({to, true});
+      if (entry.rel.empty()) holds_links_ = holds_links(to);
       return true;
     }
-    if (type == S_IFREG) return copy_file(from, to, entry.rel.empty());
-    if (type == S_IFLNK) return copy_link(from, to, entry);
+    if (type == S_IFREG) return copy_file(from, to, entry.rel.empty() || entry.followed);
+    if (type == S_IFLNK) return holds_links_ ? copy_link(from, to, entry) : follow_link(index);
     // Fifos, sockets and devices are made anew as the same kind of node;
-    // they are never opened, so a fifo without a writer cannot block.
-    if (mknod(to.c_str(), type | S_IRUSR | S_IWUSR, entry.st.st_rdev) != 0) return false;
+    // they are never opened, so a fifo without a writer cannot block. A
+    // destination that cannot hold them gets none, as an archive has none.
+    if (!holds_links_) return true;
+    if (mknod(to.c_str(), type | S_IRUSR | S_IWUSR, entry.st.st_rdev) != 0) return refused(errno);
     created_.push_back({to, false});
     const struct timespec times[2] = {entry.st.st_atim, entry.st.st_mtim};
-    return fchmodat(AT_FDCWD, to.c_str(), entry.st.st_mode & 07777, 0) == 0 &&
+    return (fchmodat(AT_FDCWD, to.c_str(), entry.st.st_mode & 07777, 0) == 0 || refused(errno)) &&
            utimensat(AT_FDCWD, to.c_str(), times, 0) == 0;
   }
 
-  bool copy_file(const Text& from, const Text& to, bool is_source) {
-    // The source itself may be reached through a link; entries inside it
-    // are opened only as what the listing found. O_NONBLOCK keeps a node
-    // that took a file's place from blocking the open.
+  // On a destination without links: the link becomes a copy of the file or
+  // folder it points to; a link that points nowhere (or at a special file)
+  // is left out, as an archive leaves it out.
+  bool follow_link(std::size_t index) {
+    Entry& entry = entries_[index];
+    struct stat target;
+    if (stat(join_path(source_, entry.rel).c_str(), &target) != 0) return true;
+    if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) return true;
+    entry.st = target;
+    entry.followed = true;
+    state_.total.items -= 1;  // counted again as what it points to
+    count(entry);
+    if (S_ISDIR(target.st_mode)) {
+      std::vector<Entry> below;
+      if (!list_folder(Entry(entry), below)) return false;
+      entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index) + 1, below.begin(), below.end());
+    }
+    return create(index);
+  }
+
+  bool copy_file(const Text& from, const Text& to, bool through_links) {
+    // The source itself, and a link copied as its file, is reached through
+    // the link; other entries are opened only as what the listing found.
+    // O_NONBLOCK keeps a node that took a file's place from blocking the open.
     int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    if (!is_source) flags |= O_NOFOLLOW;
+    if (!through_links) flags |= O_NOFOLLOW;
     unique_fd in(open(from.c_str(), flags));
     if (!in.valid()) return false;
     struct stat st;
@@ -223,10 +285,10 @@ class TreeCopy {
     struct stat copy;
     if (fstat(out.get(), &copy) != 0) return false;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (fchmod(out.get(), copied_mode(st, copy)) != 0 || futimens(out.get(), times) != 0) return false;
+    if (!set_mode(out.get(), copied_mode(st, copy)) || futimens(out.get(), times) != 0) return false;
     // A copied file alone is flushed here; the files of a tree are flushed
     // here or all at once with its root folder (flush_copied_folder).
-    if ((flush_each_ || is_source) && !flush_descriptor(out.get())) return false;
+    if ((flush_each_ || to == target_) && !flush_descriptor(out.get())) return false;
     return out.close();
   }
 
@@ -269,7 +331,7 @@ class TreeCopy {
       unique_fd folder(open(join_path(target_, it->rel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
       if (!folder.valid()) return false;
       const struct timespec times[2] = {it->st.st_atim, it->st.st_mtim};
-      if (fchmod(folder.get(), it->st.st_mode & 07777) != 0) return false;
+      if (!set_mode(folder.get(), it->st.st_mode & 07777)) return false;
       if (futimens(folder.get(), times) != 0) return false;
       if (!flush_copied_folder(folder.get(), it->rel.empty())) return false;
       if (!folder.close()) return false;
@@ -310,6 +372,8 @@ class TreeCopy {
   std::vector<char> buffer_;
   ProgressState state_;
   bool flush_each_ = true;  // fsync() every entry, or syncfs() once at the root
+  bool holds_links_ = true;  // links are copied as links, or as what they point to
+  std::set<std::pair<dev_t, ino_t>> walked_;  // folders listed, by device and inode
 };
 
 }  // namespace

@@ -188,6 +188,55 @@ TEST_F(BackupNames, FollowTheDecisionTable) {
   for (const Case& c : cases) EXPECT_EQ(target(c.item, c.location, c.compression), c.expected) << c.item;
 }
 
+// Items whose own name is at the file systems' limit still get dated names
+// that fit: the stem is shortened at a character boundary, the TimeText and
+// extension stay whole. The items need not exist for these rules.
+TEST(BackupNamesAtTheLimit, ShortenTheStemToFitOneName) {
+  const Text t = kTime;
+  const Text w = "字";  // two bytes in code page 936, three in UTF-8
+  struct Case {
+    Text name;
+    bool folder;
+    Compression compression;
+    Text kept;  // what of the name stays before the TimeText
+    Text tail;  // what follows the TimeText
+  };
+  const Text a250(250, 'a');
+  const Case cases[] = {
+      // A 255-byte file name: its 251-byte stem makes way for the TimeText.
+      {a250 + "b.txt", false, Compression::PlainCopy, Text(255 - t.size() - 4, 'a'), ".txt"},
+      {a250 + "b.txt", false, Compression::Archive, Text(255 - t.size() - 4, 'a'), ".zip"},
+      {Text(255, 'f'), true, Compression::PlainCopy, Text(255 - t.size(), 'f'), ""},
+      {Text(255, 'f'), true, Compression::Archive, Text(255 - t.size() - 4, 'f'), ".zip"},
+      // Never half a character: the cut falls before one that does not fit.
+      {Text(1, 'x') + [&] { Text r; while (r.size() + w.size() < 250) r += w; return r; }() + ".txt", false,
+       Compression::PlainCopy, "", ".txt"},
+      // Short names stay as they are.
+      {"report.txt", false, Compression::PlainCopy, "report", ".txt"},
+  };
+  for (const Case& c : cases) {
+    Text item = native("E:\\docs\\") + c.name;
+    const Text name = backup_name(item, c.folder, c.compression, t);
+    SCOPED_TRACE(c.name.substr(0, 20));
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(name.substr(name.size() - c.tail.size()), c.tail);
+    EXPECT_EQ(name.substr(name.size() - c.tail.size() - t.size(), t.size()), t);
+    const Text kept = name.substr(0, name.size() - c.tail.size() - t.size());
+    if (!c.kept.empty()) {
+      EXPECT_EQ(kept, c.kept);
+    } else {
+      // The multi-byte case: as many whole characters as fit.
+      EXPECT_EQ(kept, c.name.substr(0, kept.size()));
+      EXPECT_EQ((kept.size() - 1) % w.size(), 0u);
+      EXPECT_GT(kept.size() + w.size() + t.size() + c.tail.size(), 255u);
+    }
+  }
+  // The backup folder of such an item fits too ("bak" after the name).
+  Text item = native("E:\\docs\\") + Text(255, 'f');
+  const Text folder = backup_folder(item, true, Location::Custom, custom_base(native("E:\\store")));
+  EXPECT_EQ(folder, custom_base(native("E:\\store")) + Text(252, 'f') + "bak");
+}
+
 TEST_F(BackupNames, FolderPartsDependOnTheKind) {
   const Text report = docs + kSeparator + "report.txt";
   const Text photos = docs + kSeparator + "photos";

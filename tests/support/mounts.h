@@ -1,7 +1,9 @@
 #pragma once
-// Real file systems for the fault tests on Linux: a small tmpfs, ext4 on a
-// loop device that can be cut off from power, and the tests' own FUSE file
-// system with faults (tamsel-faultfs). Mounting needs root. Everything is
+// Real file systems for the tests on Linux: a small tmpfs, ext4 on a loop
+// device that can be cut off from power, the tests' own FUSE file system with
+// faults (tamsel-faultfs), and the places users keep backups on: exFAT and
+// NTFS sticks (loop devices through exfat-fuse and ntfs-3g) and a network
+// share (sshfs to an sshd started on 127.0.0.1). Mounting needs root. Everything is
 // mounted in a mount namespace of the test program's own, so nothing stays
 // mounted when the program ends, however it ends.
 #include <sys/types.h>
@@ -28,12 +30,15 @@ class Mount {
 
  protected:
   Mount();
-  bool mount_folder();
   void unmount();
+  // Starts a FUSE program that serves path_ in the foreground and waits
+  // until the file system is there; sets why_ when it is not.
+  void start_fuse(const std::vector<Text>& argv, bool quiet);
   Text why_;
   Text path_;
   Text scratch_;  // holds the mount point and whatever backs the file system
   bool mounted_ = false;
+  pid_t daemon_ = -1;  // the FUSE program serving path_, if any
 };
 
 // A tmpfs of the given size.
@@ -63,9 +68,37 @@ class FaultFs : public Mount {
   // "commit": everything written so far becomes durable; "powercut": all
   // that was not flushed is lost.
   bool command(const Text& word) const;
+};
+
+// A USB stick formatted exFAT: an image of the given size on a loop device,
+// mounted through exfat-fuse. It holds no links, no hard links, no special
+// files and no permission bits, refuses names with \ : * ? " < > | and
+// names that are not UTF-8, and ignores case.
+class ExfatStick : public Mount {
+ public:
+  explicit ExfatStick(std::size_t bytes);
+};
+
+// A stick formatted NTFS, mounted through ntfs-3g from a loop device.
+class NtfsStick : public Mount {
+ public:
+  explicit NtfsStick(std::size_t bytes);
+};
+
+// A network share: sshfs, as root, to an sshd that serves a tmpfs of the
+// given size on 127.0.0.1. The sshd has keys and a configuration of its own
+// in the scratch folder and listens in a network namespace of the test
+// program's own, so no port or system file of the machine is touched.
+class SshShare : public Mount {
+ public:
+  explicit SshShare(std::size_t bytes);
+  ~SshShare() override;
+  // The folder the share serves, as the server sees it.
+  const Text& served() const { return served_; }
 
  private:
-  pid_t daemon_ = -1;
+  Text served_;
+  pid_t server_ = -1;
 };
 
 // True under CI (the CI variable is set): a test that cannot mount fails

@@ -19,7 +19,7 @@ struct Ran {
 Ran run_program(const std::vector<Text>& argv, bool keep_stdout = true);
 
 // Starts the program without waiting; it is killed when the test program
-// ends. stdout is dropped when quiet. Returns the child, or -1.
+// ends. Its output (stdout and stderr) is dropped when quiet. Returns the child, or -1.
 pid_t start_program(const std::vector<Text>& argv, bool quiet);
 
 }  // namespace tamsel::test

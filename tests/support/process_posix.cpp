@@ -64,7 +64,10 @@ Ran run_program(const std::vector<Text>& argv, bool keep_stdout) {
 
 pid_t start_program(const std::vector<Text>& argv, bool quiet) {
   const pid_t child = fork();
-  if (child == 0) exec_program(argv, quiet ? open("/dev/null", O_WRONLY) : -1, -1);
+  if (child == 0) {
+    const int null = quiet ? open("/dev/null", O_WRONLY) : -1;
+    exec_program(argv, null, null);
+  }
   return child;
 }
 
