@@ -22,6 +22,7 @@
 #include "base/clock.h"
 #include "backup/names.h"
 #include "backup/run_backup.h"
+#include "settings/settings_handlers.h"
 #include "shell/shell.h"
 #include "support/fs.h"
 #include "support/zip_reader.h"
@@ -512,6 +513,143 @@ TEST_F(RunBackup, CustomBaseIsMadeBeforeTheBackupFolder) {
   EXPECT_FALSE(exists(missing));
   EXPECT_EQ(opened_.back(), join_path(join_path(missing, "allvorinbak"), "photosbak"));
 }
+
+#ifdef _WIN32
+// The network share \\tamsel-nas\share as Wine serves it: Wine maps
+// \\server\share\... to $WINEPREFIX/dosdevices/unc/server/share/..., where a
+// share is usually a link to a mounted folder. Wine 8 makes no Unix links for
+// a Windows program, so the share is a folder made there, seen by the test
+// through its drive path too, and removed with all it holds at the end.
+class WineShare {
+ public:
+  WineShare() {
+    using DosName = WCHAR*(CDECL*)(const char*);
+    const auto dos_name = reinterpret_cast<DosName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+    char prefix[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
+    if (!dos_name || n == 0 || n >= MAX_PATH) return;
+    WCHAR* wide = dos_name(prefix);
+    if (!wide) return;
+    char narrow[MAX_PATH] = {};
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, MAX_PATH, nullptr, nullptr);
+    HeapFree(GetProcessHeap(), 0, wide);
+    if (length == 0) return;
+    unc_ = join_path(join_path(narrow, "dosdevices"), "unc");
+    server_ = join_path(unc_, "tamsel-nas");
+    if (exists(server_)) test::remove_tree(server_);  // left by a run that did not end
+    make_folder(unc_);
+    const Text share = join_path(server_, "share");
+    if (make_folder(server_) && make_folder(share)) host_ = share;
+  }
+  ~WineShare() {
+    if (server_.empty()) return;
+    test::remove_tree(server_);
+    RemoveDirectoryA(unc_.c_str());  // only when no other server is there
+  }
+  WineShare(const WineShare&) = delete;
+  WineShare& operator=(const WineShare&) = delete;
+
+  // The share's folder as a drive path; empty when it could not be made.
+  const Text& host() const { return host_; }
+  static Text unc() { return "\\\\tamsel-nas\\share"; }
+
+ private:
+  Text unc_;
+  Text server_;
+  Text host_;
+};
+
+// A custom folder on a network share, and the share itself as the custom
+// folder: the base and the backup folders are made there (a missing custom
+// folder by the shell's copy, which makes the folders it needs), plain copies
+// and archives are published there, two of one item in the same second stand
+// side by side, and the folders opened are the network paths.
+TEST_F(RunBackup, ANetworkShareServesAsTheCustomFolder) {
+  WineShare share;
+  ASSERT_FALSE(share.host().empty());
+  Items items;
+  struct Case {
+    Text custom;      // the custom folder as picked
+    Text host;        // the same folder through the drive path
+    bool press_first;  // the custom-folder label pressed before any backup
+  };
+  const Case cases[] = {
+      {WineShare::unc() + "\\backups", join_path(share.host(), "backups"), false},
+      {WineShare::unc(), share.host(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.custom);
+    const Text base = c.custom + "\\allvorinbak\\";
+    const Text file_folder = base + "报告bak";
+    const Text tree_folder = base + "photosbak";
+    opened_.clear();
+    controls_.set_caption(Control::标签1, c.custom);
+    if (c.press_first) {
+      open_custom_folder();
+      EXPECT_TRUE(is_dir(base));
+    } else {
+      ASSERT_FALSE(exists(c.host));
+    }
+    for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+      choose(Location::Custom, compression);
+      controls_.set_caption(Control::标签4, kCredit);
+      run_backup(list_of({items.file, items.folder, items.file, items.folder}));
+      EXPECT_EQ(status(), kSucceeded);
+    }
+    open_custom_folder();
+
+    std::vector<Text> expected_opened;
+    if (c.press_first) expected_opened.push_back(base);
+    for (int i = 0; i < 4; ++i) {
+      expected_opened.push_back(file_folder);
+      expected_opened.push_back(tree_folder);
+    }
+    expected_opened.push_back(base);
+    EXPECT_EQ(opened_, expected_opened);
+
+    // On the share's own folder: every backup whole, and nothing else.
+    const Text host_base = join_path(c.host, "allvorinbak");
+    EXPECT_EQ(list_folder(host_base), (std::vector<Text>{"photosbak", "报告bak"}));
+    const Text host_file_folder = join_path(host_base, "报告bak");
+    const Text host_tree_folder = join_path(host_base, "photosbak");
+    EXPECT_EQ(list_folder(host_file_folder),
+              (std::vector<Text>{"报告" + kTime + " (2).txt", "报告" + kTime + " (2).zip", "报告" + kTime + ".txt",
+                                 "报告" + kTime + ".zip"}));
+    EXPECT_EQ(list_folder(host_tree_folder), (std::vector<Text>{"photos" + kTime, "photos" + kTime + " (2)",
+                                                                "photos" + kTime + " (2).zip", "photos" + kTime + ".zip"}));
+    for (const Text& stamp : {kTime, kTime + " (2)"}) {
+      EXPECT_EQ(read_file(join_path(host_file_folder, "报告" + stamp + ".txt")), Text("report body"));
+      const Text copy = join_path(host_tree_folder, "photos" + stamp);
+      EXPECT_EQ(read_file(join_path(copy, "a.jpg")), Text("jpeg bytes"));
+      EXPECT_EQ(read_file(join_path(join_path(copy, "sub"), "b.txt")), Text("nested"));
+      EXPECT_EQ(list_folder(copy), (std::vector<Text>{"a.jpg", "sub"}));
+
+      const test::Archive file_zip = test::read_zip(join_path(host_file_folder, "报告" + stamp + ".zip"));
+      ASSERT_TRUE(file_zip.ok) << file_zip.error;
+      EXPECT_EQ(test::names_of(file_zip), std::vector<std::string>{"报告.txt"});
+      const test::Archive tree_zip = test::read_zip(join_path(host_tree_folder, "photos" + stamp + ".zip"));
+      ASSERT_TRUE(tree_zip.ok) << tree_zip.error;
+      EXPECT_EQ(test::names_of(tree_zip), (std::vector<std::string>{"a.jpg", "sub/", "sub/b.txt"}));
+      struct Held {
+        const test::Archive& archive;
+        const char* name;
+        const char* content;
+      };
+      const Held members[] = {
+          {file_zip, "报告.txt", "report body"}, {tree_zip, "a.jpg", "jpeg bytes"}, {tree_zip, "sub/b.txt", "nested"}};
+      for (const Held& m : members) {
+        const test::Member* found = test::find_member(m.archive, m.name);
+        ASSERT_NE(found, nullptr) << m.name;
+        EXPECT_TRUE(found->data_ok) << m.name;
+        EXPECT_EQ(found->content, m.content);
+      }
+    }
+  }
+  // The share holds the two custom folders' bases and nothing else.
+  EXPECT_EQ(list_folder(share.host()), (std::vector<Text>{"allvorinbak", "backups"}));
+}
+#endif
 
 TEST_F(RunBackup, DriveAndFileSystemRootsAreRefused) {
 #ifdef _WIN32
