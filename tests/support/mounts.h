@@ -34,6 +34,10 @@ class Mount {
   // Starts a FUSE program that serves path_ in the foreground and waits
   // until the file system is there; sets why_ when it is not.
   void start_fuse(const std::vector<Text>& argv, bool quiet);
+  // A stick: an image of the given size made by format (the image's path
+  // goes last), on a loop device that the FUSE program serve mounts (the
+  // device and the mount point go last).
+  void mount_stick(std::size_t bytes, std::vector<Text> format, const std::vector<Text>& serve);
   Text why_;
   Text path_;
   Text scratch_;  // holds the mount point and whatever backs the file system

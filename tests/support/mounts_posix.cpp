@@ -209,11 +209,12 @@ FaultFs::~FaultFs() {
 
 bool FaultFs::command(const Text& word) const { return write_file(path_ + "/.control", word); }
 
-ExfatStick::ExfatStick(std::size_t bytes) {
+void Mount::mount_stick(std::size_t bytes, std::vector<Text> format, const std::vector<Text>& serve) {
   if (!ok()) return;
   const Text image = scratch_ + "/stick.img";
-  if (!make_image(image, bytes) || run_program({"mkfs.exfat", image}).status != 0) {
-    why_ = "mkfs.exfat failed";
+  format.push_back(image);
+  if (!make_image(image, bytes) || run_program(format).status != 0) {
+    why_ = format[0] + " failed";
     return;
   }
   const Text device = attach_loop(image);
@@ -221,26 +222,19 @@ ExfatStick::ExfatStick(std::size_t bytes) {
     why_ = "losetup found no free loop device";
     return;
   }
-  // exfat-fuse stays in the foreground only in its debug mode, whose report
-  // goes nowhere.
-  start_fuse({"mount.exfat-fuse", "-d", device, path_}, true);
+  std::vector<Text> argv = serve;
+  argv.push_back(device);
+  argv.push_back(path_);
+  start_fuse(argv, true);
   release_loop(device);
 }
 
+// exfat-fuse stays in the foreground only in its debug mode, whose report
+// goes nowhere.
+ExfatStick::ExfatStick(std::size_t bytes) { mount_stick(bytes, {"mkfs.exfat"}, {"mount.exfat-fuse", "-d"}); }
+
 NtfsStick::NtfsStick(std::size_t bytes) {
-  if (!ok()) return;
-  const Text image = scratch_ + "/stick.img";
-  if (!make_image(image, bytes) || run_program({"mkntfs", "-F", "-f", "-q", image}).status != 0) {
-    why_ = "mkntfs failed";
-    return;
-  }
-  const Text device = attach_loop(image);
-  if (device.empty()) {
-    why_ = "losetup found no free loop device";
-    return;
-  }
-  start_fuse({"ntfs-3g", "-o", "no_detach", device, path_}, true);
-  release_loop(device);
+  mount_stick(bytes, {"mkntfs", "-F", "-f", "-q"}, {"ntfs-3g", "-o", "no_detach"});
 }
 
 SshShare::SshShare(std::size_t bytes) {
