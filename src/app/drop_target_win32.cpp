@@ -81,16 +81,19 @@ HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD keys, P
   // While a drop's backup runs, no other drop is taken.
   acceptable_ = !busy_ && data && data->QueryGetData(&format) == S_OK;
   if (effect) *effect = chosen_effect(keys, *effect);
+  tell_drag_over(effect && *effect != DROPEFFECT_NONE);
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragOver(DWORD keys, POINTL, DWORD* effect) {
   if (effect) *effect = chosen_effect(keys, *effect);
+  tell_drag_over(effect && *effect != DROPEFFECT_NONE);
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() {
   acceptable_ = false;
+  tell_drag_over(false);
   return S_OK;
 }
 
@@ -98,6 +101,7 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keys, POINTL
   DWORD allowed = effect ? *effect : DROPEFFECT_NONE;
   DWORD chosen = chosen_effect(keys, allowed);
   acceptable_ = false;
+  tell_drag_over(false);
   if (effect) *effect = chosen;
   if (chosen == DROPEFFECT_NONE || !data) return E_FAIL;
 

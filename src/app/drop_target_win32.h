@@ -18,9 +18,13 @@ namespace tamsel {
 class DropTarget final : public IDropTarget {
  public:
   using DropHandler = std::function<void(const std::vector<Text>& paths)>;
+  // Told whether the drag over the window would be taken: as it enters and
+  // moves, and false when it leaves or drops.
+  using DragOverHandler = std::function<void(bool taken)>;
 
   // Starts with one reference, owned by the caller.
   explicit DropTarget(DropHandler on_drop);
+  void on_drag_over(DragOverHandler handler) { on_drag_over_ = std::move(handler); }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -34,11 +38,15 @@ class DropTarget final : public IDropTarget {
  private:
   ~DropTarget() = default;
   DWORD chosen_effect(DWORD keys, DWORD allowed) const;
+  void tell_drag_over(bool taken) const {
+    if (on_drag_over_) on_drag_over_(taken);
+  }
 
   LONG references_ = 1;
   bool acceptable_ = false;
   bool busy_ = false;  // inside the callback of a drop
   DropHandler on_drop_;
+  DragOverHandler on_drag_over_;
 };
 
 // The drop component 拖放对象1: one drop target for at most one window.
@@ -50,6 +58,7 @@ class DropComponent {
   DropComponent& operator=(const DropComponent&) = delete;
 
   IDropTarget* target() const { return target_; }
+  void on_drag_over(DropTarget::DragOverHandler handler) { target_->on_drag_over(std::move(handler)); }
   HWND window() const { return window_; }
   // Takes the registration back; call while the window still exists.
   void revoke();

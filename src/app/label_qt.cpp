@@ -1,9 +1,13 @@
 #include "app/label_qt.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
+#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/qdrawutil.h>
+
+#include <mutex>
 
 namespace tamsel {
 
@@ -44,10 +48,34 @@ QString shown(const Text& text) {
   s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   return s;
 }
+
+// The label as assistive technology sees it: static text whose name is the
+// text shown, without the instruction's leading and trailing line breaks.
+class LabelAccessible final : public QAccessibleWidget {
+ public:
+  explicit LabelAccessible(LabelQt* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) return static_cast<const LabelQt*>(widget())->shown_text().trimmed();
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+// LabelQt has no meta-object of its own: it is asked for as a QWidget.
+QAccessibleInterface* label_accessible(const QString& key, QObject* object) {
+  if (key != QLatin1String("QWidget")) return nullptr;
+  auto* label = dynamic_cast<LabelQt*>(object);
+  return label ? new LabelAccessible(label) : nullptr;
+}
 }  // namespace
 
 LabelQt::LabelQt(QWidget* parent, const Text& text, Look look)
-    : QWidget(parent), text_(text), look_(look) {}
+    : QWidget(parent), text_(text), look_(look) {
+  static std::once_flag installed;
+  std::call_once(installed, [] { QAccessible::installFactory(label_accessible); });
+}
+
+QString LabelQt::shown_text() const { return shown(text_); }
 
 void LabelQt::set_text(const Text& text) {
   text_ = text;
@@ -56,14 +84,29 @@ void LabelQt::set_text(const Text& text) {
   } else {
     update();
   }
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
+void LabelQt::set_highlighted(bool on) {
+  if (highlighted_ == on) return;
+  highlighted_ = on;
+  update();
 }
 
 void LabelQt::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QRect area = rect();
   if (look_ == Look::FramedRed) {
-    qDrawWinPanel(&painter, area, palette(), false);
-    area.adjust(kOuterFrame, kOuterFrame, -kOuterFrame, -kOuterFrame);
+    if (highlighted_) {
+      // The outer frame in the highlight colour: a drop here is taken.
+      painter.fillRect(area, palette().color(QPalette::Highlight));
+      area.adjust(kOuterFrame, kOuterFrame, -kOuterFrame, -kOuterFrame);
+      painter.fillRect(area, palette().color(QPalette::Window));
+    } else {
+      qDrawWinPanel(&painter, area, palette(), false);
+      area.adjust(kOuterFrame, kOuterFrame, -kOuterFrame, -kOuterFrame);
+    }
     qDrawWinPanel(&painter, area, palette(), true);
     area.adjust(kInnerFrame, kInnerFrame, -kInnerFrame, -kInnerFrame);
     painter.setClipRect(area);

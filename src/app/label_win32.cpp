@@ -8,6 +8,27 @@ namespace {
 constexpr char kLabelClass[] = "TamselLabel";
 constexpr int kFontSlot = 0;
 constexpr int kFlagsSlot = sizeof(LONG_PTR);
+constexpr DWORD kHighlighted = 0x0100;
+
+DWORD flags_of(HWND window) { return static_cast<DWORD>(GetWindowLongPtrA(window, kFlagsSlot)); }
+
+// The frame as the system draws it, then, while highlighted, its outer
+// dialog frame in the highlight colour.
+void paint_frame(HWND window, WPARAM region) {
+  DefWindowProcA(window, WM_NCPAINT, region, 0);
+  if (!(flags_of(window) & kHighlighted)) return;
+  HDC dc = GetWindowDC(window);
+  if (!dc) return;
+  RECT area;
+  GetWindowRect(window, &area);
+  OffsetRect(&area, -area.left, -area.top);
+  const int thickness = GetSystemMetrics(SM_CXDLGFRAME);
+  for (int i = 0; i < thickness; ++i) {
+    FrameRect(dc, &area, GetSysColorBrush(COLOR_HIGHLIGHT));
+    InflateRect(&area, -1, -1);
+  }
+  ReleaseDC(window, dc);
+}
 
 void paint(HWND window) {
   PAINTSTRUCT ps;
@@ -22,7 +43,7 @@ void paint(HWND window) {
 
   auto font = reinterpret_cast<HFONT>(GetWindowLongPtrA(window, kFontSlot));
   HGDIOBJ old_font = font ? SelectObject(dc, font) : nullptr;
-  DWORD flags = static_cast<DWORD>(GetWindowLongPtrA(window, kFlagsSlot));
+  DWORD flags = flags_of(window);
   SetBkMode(dc, TRANSPARENT);
   UINT format = DT_NOPREFIX | DT_LEFT;
   if (flags & kLabelWrapRed) {
@@ -44,6 +65,9 @@ LRESULT CALLBACK label_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCPAINT:
+      paint_frame(window, wparam);
+      return 0;
     case WM_SETFONT:
       SetWindowLongPtrA(window, kFontSlot, static_cast<LONG_PTR>(wparam));
       if (LOWORD(lparam)) InvalidateRect(window, nullptr, TRUE);
@@ -54,6 +78,7 @@ LRESULT CALLBACK label_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       LRESULT result = DefWindowProcA(window, message, wparam, lparam);
       InvalidateRect(window, nullptr, TRUE);
       UpdateWindow(window);
+      NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
       return result;
     }
     case WM_LBUTTONDOWN:
@@ -87,6 +112,14 @@ HWND create_label(HWND parent, int id, const char* text, int x, int y, int width
                                GetModuleHandleA(nullptr), nullptr);
   if (label) SetWindowLongPtrA(label, kFlagsSlot, static_cast<LONG_PTR>(flags));
   return label;
+}
+
+void set_label_highlight(HWND label, bool on) {
+  const DWORD flags = flags_of(label);
+  const DWORD now = on ? flags | kHighlighted : flags & ~kHighlighted;
+  if (now == flags) return;
+  SetWindowLongPtrA(label, kFlagsSlot, static_cast<LONG_PTR>(now));
+  RedrawWindow(label, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 }  // namespace tamsel

@@ -11,6 +11,7 @@
 
 #include "app/events.h"
 #include "app/frontend.h"
+#include "app/keep_restored_qt.h"
 #include "app/label_qt.h"
 #include "app/layout.h"
 #include "app/program_end_qt.h"
@@ -102,6 +103,7 @@ MainWindowQt::MainWindowQt()
   }
   host_ = new WidgetControls(*this);
   set_control_host(host_);
+  keep_restored(*this);
 }
 
 MainWindowQt::~MainWindowQt() {
@@ -166,18 +168,26 @@ void MainWindowQt::closeEvent(QCloseEvent* event) {
 
 void MainWindowQt::dragEnterEvent(QDragEnterEvent* event) {
   if (takes_drops()) drop_.drag_enter(event);
+  show_drag_over(takes_drops() && event->isAccepted());
 }
 
 void MainWindowQt::dragMoveEvent(QDragMoveEvent* event) {
   if (takes_drops()) drop_.drag_move(event);
+  show_drag_over(takes_drops() && event->isAccepted());
 }
 
 void MainWindowQt::dragLeaveEvent(QDragLeaveEvent*) {
   if (takes_drops()) drop_.drag_leave();
+  show_drag_over(false);
 }
 
 void MainWindowQt::dropEvent(QDropEvent* event) {
+  show_drag_over(false);
   if (takes_drops()) drop_.drop(event);
+}
+
+void MainWindowQt::show_drag_over(bool taken) {
+  static_cast<LabelQt*>(control(Control::标签3))->set_highlighted(taken);
 }
 
 MainWindowQt* create_main_window() {

@@ -28,6 +28,8 @@ class MainWindowQt final : public QWidget {
 
  private:
   QWidget* create_control(Control id);
+  // Whether a drag over the window would be taken, shown on the instruction.
+  void show_drag_over(bool taken);
   bool takes_drops() const { return drop_.window() == this; }
 
   std::array<QWidget*, 12> controls_{};

@@ -9,6 +9,7 @@
 #include "app/label_win32.h"
 #include "app/layout.h"
 #include "app/program_end_win32.h"
+#include "app/program_window_win32.h"
 
 namespace tamsel {
 
@@ -16,7 +17,6 @@ namespace {
 constexpr char kMainClass[] = "TamselMainWindow";
 constexpr char kOwnerClass[] = "TamselOwner";
 constexpr int kFirstControlId = 1001;
-constexpr int kIconResource = 1;
 constexpr std::size_t kControlCount = 12;
 
 std::size_t index_of(Control id) { return static_cast<std::size_t>(id); }
@@ -107,6 +107,7 @@ LRESULT CALLBACK group_box_proc(HWND window, UINT message, WPARAM wparam, LPARAM
 }
 
 LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (refuse_minimising(window, message, wparam)) return 0;
   switch (message) {
     case WM_COMMAND:
       if (LOWORD(wparam) == IDCANCEL && lparam == 0) {
@@ -146,8 +147,7 @@ bool register_classes() {
   WNDCLASSA main_class = {};
   main_class.lpfnWndProc = main_proc;
   main_class.hInstance = instance;
-  main_class.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
-  if (!main_class.hIcon) main_class.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+  main_class.hIcon = program_icon(false);
   main_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   main_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   main_class.lpszClassName = kMainClass;
@@ -233,6 +233,10 @@ HWND create_main_window(HWND owner) {
     g_state->controls[index_of(entry.id)] = control;
   }
   set_control_host(&g_state->host);
+  // A drag that would be taken shows on the instruction's frame.
+  g_state->drop.on_drag_over([instruction = g_state->controls[index_of(Control::标签3)]](bool taken) {
+    set_label_highlight(instruction, taken);
+  });
   return window;
 }
 

@@ -1,6 +1,9 @@
 // The Qt UI session, working folder, event loop and error box.
 #include <unistd.h>
 
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QTranslator>
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -9,6 +12,7 @@
 
 #include "app/frontend.h"
 #include "app/program_end_qt.h"
+#include "app/qt_platform_choice.h"
 
 namespace tamsel::frontend {
 
@@ -16,13 +20,25 @@ namespace {
 std::unique_ptr<QApplication> g_application;
 }  // namespace
 
+// Qt's own texts (the folder picker's) in the program's language.
+void load_qt_translations() {
+  auto* translator = new QTranslator(g_application.get());
+  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
+}
+
 void begin_ui_session() {
+  const std::string platform = preferred_qt_platform(current_platform_setting());
+  if (!platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
   // The program takes no arguments; Qt gets the program's name only.
   static char name[] = "tamsel";
   static char* arguments[] = {name, nullptr};
   static int count = 1;
   g_application = std::make_unique<QApplication>(count, arguments);
   QApplication::setQuitOnLastWindowClosed(false);
+  load_qt_translations();
   QIcon icon;
   icon.addFile(QStringLiteral(":/icons/tamsel-48.png"));
   icon.addFile(QStringLiteral(":/icons/tamsel-256.png"));

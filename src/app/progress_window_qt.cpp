@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/keep_restored_qt.h"
 #include "app/progress_window.h"
 
 namespace tamsel {
@@ -143,6 +144,7 @@ class ProgressWindowQt : public Progress {
     window_->setObjectName(object_name);
     window_->setWindowTitle(title);
     window_->setWindowModality(Qt::ApplicationModal);
+    keep_restored(*window_);
     // The button, Esc and the close box all end in reject.
     QObject::connect(window_.get(), &QDialog::rejected, [this] { cancelled_ = true; });
     blocker_ = std::make_unique<InputBlocker>(window_.get());

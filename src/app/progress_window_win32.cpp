@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/layout.h"
+#include "app/program_window_win32.h"
 #include "app/progress_window.h"
 #include "shell/modal_guard_win32.h"
 
@@ -35,6 +36,7 @@ constexpr std::chrono::milliseconds kShowAfter{500};
 // IDCANCEL, the close box WM_CLOSE. The window goes at once; the work stops
 // behind it.
 LRESULT CALLBACK progress_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (refuse_minimising(window, message, w)) return 0;
   const bool cancels = (message == WM_COMMAND && LOWORD(w) == IDCANCEL) || message == WM_CLOSE;
   if (!cancels) return DefWindowProcA(window, message, w, l);
   if (auto* cancelled = reinterpret_cast<bool*>(GetWindowLongPtrA(window, GWLP_USERDATA))) *cancelled = true;
@@ -49,6 +51,7 @@ bool register_class() {
     WNDCLASSA cls{};
     cls.lpfnWndProc = progress_procedure;
     cls.hInstance = GetModuleHandleA(nullptr);
+    cls.hIcon = program_icon(false);
     cls.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     cls.lpszClassName = kClassName;

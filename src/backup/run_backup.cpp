@@ -1,6 +1,7 @@
 #include "backup/run_backup.h"
 
 #include <chrono>
+#include <set>
 #include <string>
 
 #include "archive/zip_compress.h"
@@ -59,10 +60,35 @@ bool write_backup(const Text& source, Compression compression, const Text& stage
   return write_archive(source, staged, {}, &control) == 1;
 }
 
+// The BackupFolders a drop has opened so far, each once: a drop of many
+// items into one folder opens one file manager window, not one per item.
+class OpenedFolders {
+ public:
+  void open(const Text& folder) {
+    if (opened_.insert(key(folder)).second) shell_open(folder);
+  }
+
+ private:
+  // Windows names differ in the case of their letters only are one folder.
+  static Text key(const Text& folder) {
+#ifdef _WIN32
+    Text folded = folder;
+    for (std::size_t i = 0; i < folded.size(); i += char_length(folded, i)) {
+      if (folded[i] >= 'A' && folded[i] <= 'Z') folded[i] = static_cast<char>(folded[i] - 'A' + 'a');
+    }
+    return folded;
+#else
+    return folder;
+#endif
+  }
+
+  std::set<Text> opened_;
+};
+
 // One item of the drop; true when its backup was written. The item as
 // dropped is what is copied or archived: the name rules trim a copy of it,
 // and a trimmed path may name another file or none.
-bool back_up_item(const Text& dropped, Location location, BackupRunHost& host) {
+bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, OpenedFolders& opened) {
   Text item = dropped;
   const Compression compression = host.compression();
   if (is_root_path(item)) return false;
@@ -86,7 +112,7 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host) {
   StagedBackup staged(target(1));
   const bool written = !staged.path().empty() && write_backup(dropped, compression, staged.path(), host) &&
                        !staged.publish(target).empty();
-  shell_open(folder);
+  opened.open(folder);
   return written;
 }
 
@@ -129,9 +155,10 @@ bool is_root_path(const Text& path) {
 void run_backup(const std::vector<Text>& items, BackupRunHost& host) {
   const Location location = host.location();
   bool any_failed = false;
+  OpenedFolders opened;
   for (const Text& item : items) {
     if (trim_spaces(item).empty()) continue;  // nothing was dropped there
-    const bool written = back_up_item(item, location, host);
+    const bool written = back_up_item(item, location, host, opened);
     any_failed = any_failed || !written;
     host.show_status(written ? kSucceeded : kFailed);
   }

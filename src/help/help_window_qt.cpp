@@ -14,9 +14,11 @@
 
 #include "app/frontend.h"
 #include "app/layout.h"
+#include "app/keep_restored_qt.h"
 #include "app/x11_window_state_qt.h"
 #include "help/help_actions.h"
 #include "help/help_window.h"
+#include "shell/former_active_window_qt.h"
 
 namespace tamsel {
 
@@ -110,7 +112,9 @@ class HelpDialog : public QDialog {
 }  // namespace
 
 void open_help_window() {
+  FormerActiveWindow former;
   HelpDialog dialog;
+  keep_restored(dialog);
   const Point origin = centred_in(frontend::screen_area(), kHelpWidth, kHelpHeight);
   dialog.move(origin.x, origin.y);
   dialog.winId();

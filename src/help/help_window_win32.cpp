@@ -4,6 +4,7 @@
 
 #include "app/frontend.h"
 #include "app/layout.h"
+#include "app/program_window_win32.h"
 #include "base/handles_win32.h"
 #include "help/help_actions.h"
 #include "help/help_window.h"
@@ -66,6 +67,7 @@ bool create_controls(HWND window) {
 }
 
 LRESULT CALLBACK help_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (refuse_minimising(window, message, wparam)) return 0;
   switch (message) {
     case WM_NCCREATE: {
       auto* create = reinterpret_cast<CREATESTRUCTA*>(lparam);
@@ -123,6 +125,8 @@ bool register_classes() {
   help.cbSize = sizeof help;
   help.lpfnWndProc = help_procedure;
   help.hInstance = instance;
+  help.hIcon = program_icon(false);
+  help.hIconSm = program_icon(true);
   help.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   help.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   help.lpszClassName = kClassName;
@@ -156,10 +160,9 @@ void run_modal_loop(HWND window, const HelpState& state) {
   }
 }
 
-}  // namespace
-
-void open_help_window() {
-  if (!register_classes()) return;
+// The modal part: the other windows are disabled from the window's opening
+// until it has closed.
+void run_help_window() {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   HelpState state;
   // Declared before the guard so that the guard gives the other windows their
@@ -180,6 +183,18 @@ void open_help_window() {
   SetForegroundWindow(help.get());
   SetFocus(GetDlgItem(help.get(), kEditId));
   run_modal_loop(help.get(), state);
+}
+
+}  // namespace
+
+void open_help_window() {
+  if (!register_classes()) return;
+  // The window that had the activation gets it back once the help window
+  // and its owner are gone: destroying them would otherwise hand it to
+  // whatever window comes next, which under Wine may be none of ours.
+  const HWND former = GetForegroundWindow();
+  run_help_window();
+  if (former && IsWindow(former) && IsWindowEnabled(former)) SetForegroundWindow(former);
 }
 
 }  // namespace tamsel

@@ -28,7 +28,8 @@ void radio_clicked(Control radio) {
 }
 
 void choose_custom_folder() {
-  Text chosen = choose_folder("自定义备份目录：");
+  // The picker opens at the current custom folder, where there is one.
+  Text chosen = choose_folder("自定义备份目录：", caption(Control::标签1));
   if (chosen.empty()) return;
   set_caption(Control::标签1, chosen);
   ensure_folder(custom_base(caption(Control::标签1)));

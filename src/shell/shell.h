@@ -21,7 +21,9 @@ bool shell_copy(const Text& target, const Text& source, Progress* progress = nul
 // The copy itself: to the new path target, which nothing may hold yet. What
 // it made is removed again when it fails. Progress as for shell_copy.
 bool copy_to_new(const Text& target, const Text& source, Progress* progress = nullptr);
-Text choose_folder(const Text& title);
+// The folder picker, opened at start when that is a folder; empty when
+// cancelled.
+Text choose_folder(const Text& title, const Text& start = Text());
 Text desktop_path();
 bool create_shortcut(const Text& link, const Text& target);
 

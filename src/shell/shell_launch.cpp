@@ -29,9 +29,9 @@ void shell_open(const Text& target) {
   open_on_desktop(target);
 }
 
-Text choose_folder(const Text& title) {
+Text choose_folder(const Text& title, const Text& start) {
   if (const ChooseFolderHook& hook = choose_folder_hook()) return hook(title);
-  return pick_folder(title);
+  return pick_folder(title, start);
 }
 
 }  // namespace tamsel

@@ -9,7 +9,8 @@ namespace tamsel {
 
 // The file manager or browser opens target.
 void open_on_desktop(const Text& target);
-// The platform's folder picker; empty when cancelled.
-Text pick_folder(const Text& title);
+// The platform's folder picker, opened at start when that is a folder;
+// empty when cancelled.
+Text pick_folder(const Text& title, const Text& start);
 
 }  // namespace tamsel

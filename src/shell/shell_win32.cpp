@@ -48,11 +48,23 @@ void open_on_desktop(const Text& target) {
   ShellExecuteA(owner, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-Text pick_folder(const Text& title) {
+namespace {
+// Selects the start folder once the picker is up.
+int CALLBACK picker_opened(HWND picker, UINT message, LPARAM, LPARAM start) {
+  if (message == BFFM_INITIALIZED && start) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, start);
+  return 0;
+}
+}  // namespace
+
+Text pick_folder(const Text& title, const Text& start) {
   BROWSEINFOA info{};
   info.hwndOwner = GetActiveWindow();
   info.lpszTitle = title.c_str();
   info.ulFlags = BIF_EDITBOX;
+  if (!start.empty() && is_folder(start)) {
+    info.lpfn = picker_opened;
+    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+  }
   PIDLIST_ABSOLUTE item;
   {
     ModalGuard guard;

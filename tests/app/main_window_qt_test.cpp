@@ -6,6 +6,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
@@ -296,6 +297,53 @@ TEST_F(DropQtTest, ANameHoldingALineBreakStaysOnePath) {
   EXPECT_EQ(dropped_paths[0], (std::vector<Text>{"/home/u/a\r\nb.txt", "/home/u/c"}));
 }
 
+// While a drag that would be taken is over the window, the instruction's
+// frame is drawn in the highlight colour; a refused drag, leaving and the
+// drop take it away.
+TEST_F(DropQtTest, ADragThatWouldBeTakenHighlightsTheInstructionsFrame) {
+  auto* instruction = static_cast<LabelQt*>(control(Control::标签3));
+  const QColor highlight = instruction->palette().color(QPalette::Highlight);
+  auto frame = [instruction] { return instruction->grab().toImage().pixelColor(1, 1); };
+  const QColor plain = frame();
+  ASSERT_NE(plain, highlight);
+  std::unique_ptr<QMimeData> files(make_data({{file("/home/u/a.txt")}, {}, {}}));
+  std::unique_ptr<QMimeData> text(make_data({{}, QStringLiteral("some text"), {}}));
+  const QPoint at(5, 5);
+  auto send_enter = [&](QMimeData* data, QWidget* over) {
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(over, &enter);
+  };
+  auto send_move = [&](Qt::KeyboardModifiers keys) {
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, files.get(), Qt::LeftButton, keys);
+    QApplication::sendEvent(window, &move);
+  };
+  auto send_leave = [&] {
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(window, &leave);
+  };
+
+  send_enter(files.get(), control(Control::按钮1));  // over a control, too
+  EXPECT_EQ(frame(), highlight) << "entered";
+  send_move(Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(frame(), plain) << "Ctrl and Shift: no drop";
+  send_move(Qt::NoModifier);
+  EXPECT_EQ(frame(), highlight) << "keys let go";
+  send_leave();
+  EXPECT_EQ(frame(), plain) << "left";
+
+  send_enter(text.get(), window);
+  EXPECT_EQ(frame(), plain) << "text is refused";
+  send_leave();
+
+  send_enter(files.get(), window);
+  EXPECT_EQ(frame(), highlight);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, files.get(), Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  EXPECT_EQ(frame(), plain) << "dropped";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(drops.size(), 1u);
+}
+
 TEST_F(DropQtTest, ADropAfterTheDragLeftDoesNothing) {
   std::unique_ptr<QMimeData> data(make_data({{file("/home/u/a.txt")}, {}, {}}));
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
@@ -356,6 +404,59 @@ TEST(ProgramOnX11, StaysOffTheTaskbarOnTopAndEscapeEndsItWithZero) {
   ASSERT_TRUE(program.waitForFinished(10000)) << "still running after Esc";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+}
+
+// Under a Wayland session (a headless weston here, beside the tests' X
+// server standing in for XWayland) the program asks for X11 unless the user
+// chose a platform: only there can its window stay on top and off the
+// taskbar.
+TEST(ProgramUnderWayland, AsksForX11UnlessThePlatformWasChosen) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  QProcess weston;
+  weston.setProcessEnvironment(env);
+  weston.start(QStringLiteral("weston"), {QStringLiteral("--backend=headless-backend.so"),
+                                          QStringLiteral("--socket=tamsel-wayland"), QStringLiteral("--idle-time=0")});
+  ASSERT_TRUE(weston.waitForStarted(10000));
+  const QString socket = runtime.path() + QStringLiteral("/tamsel-wayland");
+  for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i) weston.waitForFinished(100);
+  ASSERT_TRUE(QFileInfo::exists(socket)) << "weston did not start";
+
+  env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("tamsel-wayland"));
+  env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+  struct Case {
+    const char* platform;  // QT_QPA_PLATFORM, or nullptr: not set
+    bool on_x11;
+  };
+  const Case cases[] = {{nullptr, true}, {"", true}, {"wayland", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.platform ? c.platform : "(not set)");
+    QProcessEnvironment program_env = env;
+    program_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (c.platform) program_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromUtf8(c.platform));
+    QProcess program;
+    program.setProcessEnvironment(program_env);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tamsel"), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // Its window on the X server, or, on Wayland, none there while it runs.
+    QString window;
+    for (int i = 0; i < 50 && window.isEmpty() && program.state() == QProcess::Running; ++i) {
+      window = run_tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--pid"), QString::number(program.processId())})
+                   .section(QLatin1Char('\n'), 0, 0);
+      if (window.isEmpty()) program.waitForFinished(100);
+    }
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(!window.isEmpty(), c.on_x11);
+    program.kill();
+    program.waitForFinished(10000);
+  }
+  weston.kill();
+  weston.waitForFinished(10000);
 }
 
 }  // namespace

@@ -96,6 +96,74 @@ TEST_F(MainWindowWin32Test, TheInstructionAloneIsFramed) {
   EXPECT_FALSE(GetWindowLongA(control(Control::标签4), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 }
 
+// Minimised anyway (as "minimise all" or another program would do it), the
+// window comes back: it has no taskbar button to come back from.
+TEST_F(MainWindowWin32Test, AMinimisedWindowIsRestoredAtOnce) {
+  frontend::show_main_window();
+  pump_messages();
+  ShowWindow(window, SW_MINIMIZE);
+  pump_messages();
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_TRUE(IsWindowVisible(window));
+  SendMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  pump_messages();
+  EXPECT_FALSE(IsIconic(window));
+  RECT place;
+  GetWindowRect(window, &place);
+  EXPECT_EQ(place.right - place.left, 192);
+  EXPECT_EQ(place.left, (GetSystemMetrics(SM_CXSCREEN) - 192) / 2);
+}
+
+// While a drag that would be taken is over the window, the instruction's
+// outer frame is drawn in the highlight colour; a refused drag, leaving and
+// the drop take it away.
+TEST_F(MainWindowWin32Test, ADragThatWouldBeTakenHighlightsTheInstructionsFrame) {
+  frontend::show_main_window();
+  register_drop_target(*main_drop_component(), window);
+  pump_messages();
+  HWND instruction = control(Control::标签3);
+  auto frame = [instruction] {
+    pump_messages();
+    HDC dc = GetWindowDC(instruction);
+    COLORREF colour = GetPixel(dc, 1, 1);
+    ReleaseDC(instruction, dc);
+    return colour;
+  };
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const COLORREF plain = frame();
+  ASSERT_NE(plain, highlight);
+  IDropTarget* target = main_drop_component()->target();
+  auto* files = new DataObject(DataObject::Offer::FileList, {"C:\\a.txt"});
+  auto* text = new DataObject(DataObject::Offer::TextOnly, {});
+  POINTL pt = {10, 10};
+  DWORD effect = DROPEFFECT_COPY;
+
+  target->DragEnter(files, MK_LBUTTON, pt, &effect);
+  EXPECT_EQ(frame(), highlight) << "entered";
+  effect = DROPEFFECT_COPY;
+  target->DragOver(MK_LBUTTON | MK_CONTROL | MK_SHIFT, pt, &effect);
+  EXPECT_EQ(frame(), plain) << "Ctrl and Shift: no drop";
+  effect = DROPEFFECT_COPY;
+  target->DragOver(MK_LBUTTON, pt, &effect);
+  EXPECT_EQ(frame(), highlight) << "keys let go";
+  target->DragLeave();
+  EXPECT_EQ(frame(), plain) << "left";
+
+  effect = DROPEFFECT_COPY;
+  target->DragEnter(text, MK_LBUTTON, pt, &effect);
+  EXPECT_EQ(frame(), plain) << "text is refused";
+  target->DragLeave();
+
+  effect = DROPEFFECT_COPY;
+  target->DragEnter(files, MK_LBUTTON, pt, &effect);
+  EXPECT_EQ(frame(), highlight);
+  effect = DROPEFFECT_COPY;
+  target->Drop(files, 0, pt, &effect);
+  EXPECT_EQ(frame(), plain) << "dropped";
+  files->Release();
+  text->Release();
+}
+
 TEST(DropComponent, RegistersOneWindowOnly) {
   ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
   HWND a = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);

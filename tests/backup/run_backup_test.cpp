@@ -34,11 +34,14 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include "app/main_window_win32.h"
+#include "base/handles_win32.h"
 #include "support/window_text_win32.h"
 #include "data_object_win32.h"
 #else
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -306,6 +309,60 @@ TEST_F(RunBackup, AFailedItemDoesNotStopTheDropAndStaysReported) {
       EXPECT_TRUE(list_folder(folders[1]).empty());
       EXPECT_EQ(list_folder(folders[0]).size(), 1u);
       EXPECT_EQ(list_folder(folders[2]).size(), 1u);
+    }
+  }
+}
+
+// Within one drop each BackupFolder opens once, as soon as its first item is
+// done; the next drop opens it again.
+TEST_F(RunBackup, EachBackupFolderOpensOnceADrop) {
+  struct Case {
+    Location location;
+    std::vector<int> drop;      // 0: docs/报告.txt, 1: the folder, 2: elsewhere/报告.txt
+    std::vector<Text> opened;   // folder names, in the order they open
+  };
+  const Case cases[] = {
+      {Location::Custom, {0, 2, 1, 0}, {"报告bak", "photosbak"}},
+      {Location::Default, {0, 1, 0, 2}, {"报告bak", "photosbak", "报告bak"}},
+  };
+  for (const Case& c : cases) {
+    for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+      SCOPED_TRACE(c.opened.size());
+      Items items;
+      const Text elsewhere = join_path(items.scratch.path(), "elsewhere");
+      make_folder(elsewhere);
+      const Text twin = join_path(elsewhere, "报告.txt");  // the same name from another folder
+      write_file(twin, "twin body");
+      const Text paths[] = {items.file, items.folder, twin};
+      std::vector<Text> drop;
+      for (int i : c.drop) drop.push_back(paths[i]);
+      controls_.set_caption(Control::标签1, items.store);
+      opened_.clear();
+      std::vector<std::size_t> held;  // what each folder holds as it opens
+      after_open_ = [this, &held](std::size_t n) { held.push_back(list_folder(opened_[n - 1]).size()); };
+      choose(c.location, compression);
+      run_backup(list_of(drop));
+      after_open_ = nullptr;
+
+      std::vector<Text> expected;
+      for (std::size_t i = 0; i < c.opened.size(); ++i) {
+        if (c.location == Location::Custom) {
+          expected.push_back(items.base() + c.opened[i]);
+        } else {
+          expected.push_back(join_path(i < 2 ? items.docs : elsewhere, c.opened[i]));
+        }
+      }
+      EXPECT_EQ(opened_, expected);
+      EXPECT_EQ(held, std::vector<std::size_t>(c.opened.size(), 1u)) << "opened after its first item";
+      // Every item was backed up all the same.
+      std::size_t copies = 0;
+      for (const Text& folder : expected) copies += list_folder(folder).size();
+      EXPECT_EQ(copies, drop.size());
+      EXPECT_EQ(status(), kSucceeded);
+
+      opened_.clear();
+      run_backup(list_of(drop));
+      EXPECT_EQ(opened_, expected) << "a new drop opens them again";
     }
   }
 }
@@ -601,7 +658,7 @@ TEST_F(RunBackup, ANetworkShareServesAsTheCustomFolder) {
 
     std::vector<Text> expected_opened;
     if (c.press_first) expected_opened.push_back(base);
-    for (int i = 0; i < 4; ++i) {
+    for (int drop = 0; drop < 2; ++drop) {  // each folder once a drop
       expected_opened.push_back(file_folder);
       expected_opened.push_back(tree_folder);
     }
@@ -1068,6 +1125,33 @@ struct RealWindow {
     if (owner) DestroyWindow(owner);
   }
 };
+
+// What a screen reader reads from the StatusLine: the name of its window's
+// standard accessible object, as oleacc hands it to any client.
+struct Accessible {
+  Text name;
+};
+Accessible accessible_status_line() {
+  Accessible read;
+  com_ptr<IAccessible> object;
+  if (FAILED(AccessibleObjectFromWindow(control_window(Control::标签4), static_cast<DWORD>(OBJID_CLIENT),
+                                        __uuidof(IAccessible), object.put_void()))) {
+    return read;
+  }
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  if (object.get()->get_accName(self, &name) == S_OK && name) {
+    const int length = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    std::vector<char> bytes(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    WideCharToMultiByte(CP_ACP, 0, name, -1, bytes.data(), length, nullptr, nullptr);
+    read.name = bytes.data();
+    SysFreeString(name);
+  }
+  return read;
+}
 #else
 void drop_on_main_window(const std::vector<Text>& paths) {
   QMimeData data;
@@ -1110,6 +1194,25 @@ struct RealWindow {
   MainWindowQt* window = create_main_window();
   ~RealWindow() { delete window; }
 };
+
+// What a screen reader reads from the StatusLine: found among the
+// MainWindow's accessible children, its name and role.
+struct Accessible {
+  Text name;
+  bool static_text = false;
+};
+Accessible accessible_status_line() {
+  Accessible read;
+  QAccessibleInterface* root = QAccessible::queryAccessibleInterface(main_window());
+  if (!root) return read;
+  for (int i = 0; i < root->childCount(); ++i) {
+    QAccessibleInterface* child = root->child(i);
+    if (!child || child->object() != main_window()->control(Control::标签4)) continue;
+    read.name = child->text(QAccessible::Name).toStdString();
+    read.static_text = child->role() == QAccessible::StaticText;
+  }
+  return read;
+}
 #endif
 
 // The MainWindow with the wired drop handler, the clock pinned and the
@@ -1154,6 +1257,24 @@ TEST_F(RunThroughTheMainWindow, DropBacksUpEveryItem) {
   EXPECT_EQ(opened_, (std::vector<Text>{items.base() + "报告bak", items.base() + "photosbak"}));
   EXPECT_TRUE(is_zip(join_path(items.base() + "报告bak", "报告" + kTime + ".zip")));
   EXPECT_TRUE(is_zip(join_path(items.base() + "photosbak", "photos" + kTime + ".zip")));
+}
+
+// Screen readers read the StatusLine's outcome after each drop.
+TEST_F(RunThroughTheMainWindow, TheStatusLineIsReadThroughAccessibility) {
+  Items items;
+  WiredWindow window;
+  set_selected(Control::单选框1, true);  // plain copies
+  set_selected(Control::单选框3, true);  // beside the item
+  set_caption(Control::标签4, kCredit);
+  EXPECT_EQ(accessible_status_line().name, kCredit);
+  drop_on_main_window({items.file});
+  Accessible read = accessible_status_line();
+  EXPECT_EQ(read.name, kSucceeded);
+#ifndef _WIN32
+  EXPECT_TRUE(read.static_text);  // Windows: the standard object of a window of its own class
+#endif
+  drop_on_main_window({join_path(items.docs, "gone.txt")});
+  EXPECT_EQ(accessible_status_line().name, kFailed);
 }
 
 // A large file takes seconds to archive: the window appears, repaints while
