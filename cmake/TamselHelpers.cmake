@@ -21,3 +21,22 @@ function(tamsel_test name)
     endif()
   endif()
 endfunction()
+
+# tamsel_test_at_150(name FILTER pattern): runs the cases of test program
+# `name` that match the pattern once more on a screen scaled to 150 %: Qt
+# scaled by 1.5, or Wine in a prefix of its own at 144 DPI.
+function(tamsel_test_at_150 name)
+  cmake_parse_arguments(T "" "FILTER" "" ${ARGN})
+  if(NOT TAMSEL_RUN_TESTS)
+    return()
+  endif()
+  add_test(NAME ${name}_150 COMMAND ${name} --gtest_brief=1 --gtest_filter=${T_FILTER})
+  get_test_property(${name} ENVIRONMENT env)
+  if(WIN32)
+    list(APPEND env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-150 TAMSEL_WINE_DPI=144)
+  else()
+    list(APPEND env QT_SCALE_FACTOR=1.5)
+  endif()
+  set_tests_properties(${name}_150 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600
+                                              RESOURCE_LOCK display)
+endfunction()

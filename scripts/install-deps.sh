@@ -19,8 +19,12 @@ packages=(
   fonts-wine
   # a display for window tests and screenshots
   xvfb xauth openbox xdotool x11-utils imagemagick
-  # CJK text in the Qt front end
-  fonts-wqy-microhei
+  # xrdb: Xft.dpi for the screenshots at 150 %
+  x11-xserver-utils
+  # CJK text: AR PL UMing has SimSun's metrics at 12 pixels, which the fixed
+  # layout of the windows is made for (Qt, and Wine in place of SimSun);
+  # WenQuanYi Micro Hei for the rest
+  fonts-arphic-uming fonts-wqy-microhei
   # independent ZIP readers and peers for tests and the benchmark
   locales
   unzip zip p7zip-full libarchive-tools python3 time pigz

@@ -7,6 +7,7 @@
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/qdrawutil.h>
 
+#include <cmath>
 #include <mutex>
 
 namespace tamsel {
@@ -17,14 +18,15 @@ namespace {
 constexpr int kOuterFrame = 3;
 constexpr int kInnerFrame = 2;
 
-// Draws wrapped text from the top left with lines one em apart, as the
-// Windows label does with its 12-pixel font, so that the instruction's four
-// lines fit the label as they do there (the font's own leading is wider).
+// Draws wrapped text from the top left, a line every line spacing, as the
+// Windows label does. Windows breaks double-byte text between any two
+// characters; Qt's word wrap keeps the curly quotes with their neighbours and
+// would give the instruction a third line that the label has no room for.
 void draw_wrapped(QPainter& painter, const QRect& area, const QString& text) {
   const QFont font = painter.font();
-  const qreal step = font.pixelSize() > 0 ? font.pixelSize() : QFontMetricsF(font).height();
+  const qreal step = std::ceil(QFontMetricsF(font).lineSpacing());
   QTextOption option;
-  option.setWrapMode(QTextOption::WordWrap);
+  option.setWrapMode(QTextOption::WrapAnywhere);
   qreal y = area.top();
   for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
     QTextLayout layout(paragraph, font);

@@ -1,5 +1,6 @@
 #include "app/label_win32.h"
 
+#include <string_view>
 #include <vector>
 
 namespace tamsel {
@@ -30,6 +31,48 @@ void paint_frame(HWND window, WPARAM region) {
   ReleaseDC(window, dc);
 }
 
+int advance(HDC dc, const char* text, std::size_t length) {
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(length), &size);
+  return size.cx;
+}
+
+// Windows breaks double-byte text between any two characters. Wine breaks it
+// by Unicode's rules, which keep the curly quotes with their neighbours and
+// give the instruction a third line that the label has no room for; so the
+// label breaks its lines itself, as Windows does: after a space, or on either
+// side of a double-byte character, one line every font height.
+void draw_wrapped(HDC dc, std::string_view text, const RECT& area) {
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  const int width = area.right - area.left;
+  int y = area.top;
+  for (std::size_t start = 0;;) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view rest = text.substr(start, end - start);
+    do {
+      std::size_t take = 0;
+      for (std::size_t i = 0; i < rest.size();) {
+        const bool wide = IsDBCSLeadByte(static_cast<BYTE>(rest[i])) && i + 1 < rest.size();
+        const std::size_t next = i + (wide ? 2 : 1);
+        if (advance(dc, rest.data(), next) > width) {
+          if (take == 0) take = next;  // a character too wide for any line
+          break;
+        }
+        const bool next_wide = next < rest.size() && IsDBCSLeadByte(static_cast<BYTE>(rest[next]));
+        if (wide || next_wide || rest[i] == ' ' || next == rest.size()) take = next;
+        i = next;
+      }
+      TextOutA(dc, area.left, y, rest.data(), static_cast<int>(take));
+      y += metrics.tmHeight;
+      rest.remove_prefix(take);
+    } while (!rest.empty());
+    if (end == text.size()) break;
+    start = end + 2;
+  }
+}
+
 void paint(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
@@ -45,15 +88,13 @@ void paint(HWND window) {
   HGDIOBJ old_font = font ? SelectObject(dc, font) : nullptr;
   DWORD flags = flags_of(window);
   SetBkMode(dc, TRANSPARENT);
-  UINT format = DT_NOPREFIX | DT_LEFT;
   if (flags & kLabelWrapRed) {
     SetTextColor(dc, RGB(255, 0, 0));
-    format |= DT_WORDBREAK | DT_TOP;
+    draw_wrapped(dc, std::string_view(text.data(), static_cast<std::size_t>(length)), area);
   } else {
     SetTextColor(dc, RGB(0, 0, 0));
-    format |= DT_SINGLELINE | DT_VCENTER;
+    DrawTextA(dc, text.data(), length, &area, DT_NOPREFIX | DT_LEFT | DT_SINGLELINE | DT_VCENTER);
   }
-  DrawTextA(dc, text.data(), length, &area, format);
   if (old_font) SelectObject(dc, old_font);
   EndPaint(window, &ps);
 }

@@ -72,8 +72,11 @@ class WidgetControls final : public ControlHost {
 
 QFont main_window_font() {
   QFont font;
-  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Noto Sans SC"), QStringLiteral("sans-serif")});
+  // AR PL UMing has SimSun's metrics at 12 pixels (ideographs and the curly
+  // quotes 12 wide, Latin 6, lines 12 apart), which the fixed layout is made
+  // for; the others are wider or taller and only stand in.
+  font.setFamilies({QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei"),
+                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
   font.setPixelSize(12);
   return font;
 }
@@ -137,6 +140,8 @@ QWidget* MainWindowQt::create_control(Control id) {
     }
     case ControlKind::RadioButton: {
       auto* radio = new RadioQt(qtext(entry.text), parent);
+      // The group box's style sheet keeps the window's font from reaching it.
+      radio->setFont(font());
       QObject::connect(radio, &QAbstractButton::clicked, radio, [id] { control_activated(id); });
       widget = radio;
       break;

@@ -44,8 +44,8 @@ MainWindowQt* create_main_window();
 // The MainWindow while it exists, else nullptr.
 MainWindowQt* main_window();
 
-// The MainWindow's font: a CJK-capable sans serif, 12 pixels like the
-// Windows default GUI font.
+// The font of the MainWindow and the help window: a Song face with SimSun's
+// metrics, 12 pixels like the Windows default GUI font.
 QFont main_window_font();
 
 }  // namespace tamsel

@@ -10,6 +10,7 @@
 #include "app/layout.h"
 #include "app/program_end_win32.h"
 #include "app/program_window_win32.h"
+#include "app/window_font_win32.h"
 
 namespace tamsel {
 
@@ -222,7 +223,7 @@ HWND create_main_window(HWND owner) {
   g_state = std::make_unique<MainWindowState>();
   g_state->window = window;
 
-  auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  HFONT font = window_font();
   for (const ControlEntry& entry : main_window_controls()) {
     HWND parent = entry.parent ? g_state->controls[index_of(*entry.parent)] : window;
     HWND control = parent ? create_control(entry, parent, font) : nullptr;

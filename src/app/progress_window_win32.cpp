@@ -16,6 +16,7 @@
 #include "app/layout.h"
 #include "app/program_window_win32.h"
 #include "app/progress_window.h"
+#include "app/window_font_win32.h"
 #include "shell/modal_guard_win32.h"
 
 namespace tamsel {
@@ -101,7 +102,7 @@ HWND make_child(HWND parent, const char* cls, const char* text, DWORD style, int
                 int id) {
   HWND child = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-  if (child) SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  if (child) SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(window_font()), FALSE);
   return child;
 }
 

@@ -15,6 +15,7 @@
 #include "app/frontend.h"
 #include "app/layout.h"
 #include "app/keep_restored_qt.h"
+#include "app/main_window_qt.h"
 #include "app/x11_window_state_qt.h"
 #include "help/help_actions.h"
 #include "help/help_window.h"
@@ -46,6 +47,7 @@ class HelpDialog : public QDialog {
                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QString::fromUtf8(kHelpCaption));
     setFixedSize(kClientWidth, kClientHeight);
+    setFont(main_window_font());
 
     QWidget* edit = nullptr;
     for (const HelpControlEntry& entry : help_window_controls()) {

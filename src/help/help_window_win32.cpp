@@ -5,6 +5,7 @@
 #include "app/frontend.h"
 #include "app/layout.h"
 #include "app/program_window_win32.h"
+#include "app/window_font_win32.h"
 #include "base/handles_win32.h"
 #include "help/help_actions.h"
 #include "help/help_window.h"
@@ -38,8 +39,7 @@ HWND create_child(HWND parent, const char* window_class, const char* text, DWORD
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                GetModuleHandleA(nullptr), nullptr);
   if (child) {
-    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-                 FALSE);
+    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(window_font()), FALSE);
   }
   return child;
 }

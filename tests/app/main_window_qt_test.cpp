@@ -1,5 +1,6 @@
 // What only the Qt MainWindow has: its window flags, palette and font, its
-// drop target for file URLs, its closing, and the program on X11.
+// texts whole in their controls, its drop target for file URLs, its closing,
+// and the program on X11.
 #include <gtest/gtest.h>
 
 #include <QtCore/QFileInfo>
@@ -15,6 +16,9 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -76,6 +80,58 @@ TEST_F(MainWindowQtTest, ControlsAreWidgetsOfTheirKind) {
   EXPECT_NE(dynamic_cast<QRadioButton*>(control(Control::单选框2)), nullptr);
   EXPECT_NE(dynamic_cast<QPushButton*>(control(Control::按钮1)), nullptr);
   EXPECT_NE(dynamic_cast<QGroupBox*>(control(Control::分组框1)), nullptr);
+}
+
+// The lowest row and rightmost column, in the widget's own pixels, of the red
+// the widget draws; -1 where it draws none.
+QPoint red_ink_extent(QWidget* widget) {
+  const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const qreal ratio = image.devicePixelRatio();
+  int bottom = -1, right = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() - c.green() > 60 && c.red() - c.blue() > 60) {
+        bottom = std::max(bottom, y);
+        right = std::max(right, x);
+      }
+    }
+  }
+  if (bottom < 0) return {-1, -1};
+  return {static_cast<int>(right / ratio), static_cast<int>(bottom / ratio)};
+}
+
+TEST_F(MainWindowQtTest, EveryTextIsWhole) {
+  // The instruction drawn with room to spare below stays inside the real
+  // label's frames (five pixels of them on each side), so none of it is cut.
+  const ControlEntry& instruction = control_entry(Control::标签3);
+  LabelQt roomy(window, instruction.text, LabelQt::Look::FramedRed);
+  roomy.resize(instruction.width, 4 * instruction.height);
+  const QPoint ink = red_ink_extent(&roomy);
+  ASSERT_GE(ink.y(), 0) << "no text drawn";
+  EXPECT_LT(ink.y(), instruction.height - 5);
+  EXPECT_LT(ink.x(), instruction.width - 5);
+  EXPECT_EQ(red_ink_extent(control(Control::标签3)), ink);
+
+  // Every other text within its control, in the control's own font.
+  for (const ControlEntry& entry : main_window_controls()) {
+    const QString text = QString::fromUtf8(entry.text);
+    if (entry.id == Control::标签3 || text.isEmpty()) continue;
+    QWidget* widget = control(entry.id);
+    EXPECT_EQ(QFontInfo(widget->font()).family(), QFontInfo(window->font()).family()) << entry.text;
+    const QFontMetrics metrics(widget->font());
+    int room = entry.width;
+    if (entry.kind == ControlKind::RadioButton) {
+      room -= widget->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, widget) +
+              widget->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, widget);
+    } else if (entry.kind != ControlKind::Label) {
+      room -= 8;  // a button's or group box frame's edges
+    }
+    EXPECT_LE(metrics.horizontalAdvance(text), room) << entry.text;
+    if (entry.kind != ControlKind::GroupBox) {
+      EXPECT_LE(metrics.height(), entry.height) << entry.text;
+    }
+  }
 }
 
 TEST_F(MainWindowQtTest, DropsAreTakenOnlyOnceRegistered) {

@@ -1,10 +1,12 @@
-// What only the Win32 MainWindow has: its window styles and owner, its OLE
-// drop target, and, as a child process, the program's end.
+// What only the Win32 MainWindow has: its window styles and owner, its texts
+// whole in their controls, its OLE drop target, and, as a child process, the
+// program's end.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <ole2.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app/drop_target_win32.h"
 #include "app/events.h"
 #include "app/frontend.h"
+#include "app/label_win32.h"
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "app/main_window_win32.h"
@@ -162,6 +165,96 @@ TEST_F(MainWindowWin32Test, ADragThatWouldBeTakenHighlightsTheInstructionsFrame)
   EXPECT_EQ(frame(), plain) << "dropped";
   files->Release();
   text->Release();
+}
+
+// The control's font selected into a DC of its own for as long as it lives.
+class ControlDc {
+ public:
+  explicit ControlDc(HWND control)
+      : control_(control), dc_(GetDC(control)),
+        old_(SelectObject(dc_, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)))) {}
+  ~ControlDc() {
+    SelectObject(dc_, old_);
+    ReleaseDC(control_, dc_);
+  }
+  ControlDc(const ControlDc&) = delete;
+  ControlDc& operator=(const ControlDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND control_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// The lowest row of red that a label like the given one draws in a client
+// area of the same width and four times the height; -1 for none.
+int red_ink_bottom(const ControlEntry& entry, const RECT& inside) {
+  const int width = inside.right, height = 4 * inside.bottom;
+  HWND holder = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE,
+                                0, 0, width + 20, height + 20, nullptr, nullptr, nullptr, nullptr);
+  HWND label = create_label(holder, 1, entry.text, 0, 0, width, height, 0, kLabelWrapRed);
+  SendMessageA(label, WM_SETFONT, SendMessageA(control_window(entry.id), WM_GETFONT, 0, 0), FALSE);
+  RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = GetDC(label);
+  int bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (GetRValue(c) > 128 && GetGValue(c) < 100 && GetBValue(c) < 100) bottom = y;
+    }
+  }
+  ReleaseDC(label, dc);
+  DestroyWindow(holder);
+  return bottom;
+}
+
+TEST_F(MainWindowWin32Test, EveryTextIsWhole) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  for (const ControlEntry& entry : main_window_controls()) {
+    HWND w = control(entry.id);
+    // The control ends above the bottom of its parent's client area, which a
+    // caption bar grown with the DPI must not have eaten into.
+    RECT parent_area, place;
+    GetClientRect(GetParent(w), &parent_area);
+    GetWindowRect(w, &place);
+    MapWindowPoints(nullptr, GetParent(w), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_LE(place.bottom, parent_area.bottom) << entry.text;
+
+    const std::string text = entry.text;
+    if (text.empty()) continue;
+    ControlDc dc(w);
+    TEXTMETRICA metrics;
+    ASSERT_TRUE(GetTextMetricsA(dc.get(), &metrics));
+    EXPECT_EQ(metrics.tmHeight, 12) << "12-pixel lines at any DPI";
+    RECT inside;
+    GetClientRect(w, &inside);
+    if (entry.id == Control::标签3) {
+      // The same label with room to spare below draws all of its red inside
+      // the real label's client area: the empty first line and two of text.
+      const int ink = red_ink_bottom(entry, inside);
+      EXPECT_GT(ink, metrics.tmHeight);
+      EXPECT_LT(ink, inside.bottom);
+      EXPECT_LE(ink, 3 * metrics.tmHeight);
+      continue;
+    }
+    SIZE size;
+    ASSERT_TRUE(GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size));
+    // The credit line reaches past the window's right edge; its text must not.
+    int room = std::min<int>(inside.right, parent_area.right - place.left);
+    // A radio button's circle and the gap after it; a button's or group
+    // box's edges.
+    if (entry.kind == ControlKind::RadioButton) room -= MulDiv(16, dpi, 96);
+    if (entry.kind == ControlKind::PushButton || entry.kind == ControlKind::GroupBox) room -= 8;
+    EXPECT_LE(size.cx, room) << entry.text;
+    // The characters stand in the font's em; the internal leading above it
+    // only holds accents.
+    if (entry.kind != ControlKind::GroupBox) {
+      EXPECT_LE(metrics.tmHeight - metrics.tmInternalLeading, inside.bottom) << entry.text;
+    }
+  }
 }
 
 TEST(DropComponent, RegistersOneWindowOnly) {

@@ -1,12 +1,16 @@
-// What only the Qt help window has: its window flags and client size, the
-// edit box's palette and Enter key, its application modality, and dragging
-// it by the background.
+// What only the Qt help window has: its window flags and client size, its
+// texts whole, the edit box's palette and Enter key, its application
+// modality, and dragging it by the background.
 #include <gtest/gtest.h>
 
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+
+#include "app/main_window_qt.h"
 
 #include "help/help_window.h"
 #include "help_probe.h"
@@ -50,6 +54,23 @@ TEST(HelpWindowQt, EditBoxColoursAndEnterKey) {
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(edit->toPlainText().toUtf8().toStdString(), help_text() + "\n");
     EXPECT_TRUE(help->isVisible());
+  });
+}
+
+TEST(HelpWindowQt, EveryTextIsWhole) {
+  probe::open_and_check([] {
+    QWidget* help = probe::help_window();
+    QPlainTextEdit* edit = edit_of(help);
+    ASSERT_NE(edit, nullptr);
+    // The main window's font, and the whole help text without scrolling.
+    EXPECT_EQ(QFontInfo(edit->font()).family(), QFontInfo(main_window_font()).family());
+    EXPECT_EQ(QFontInfo(edit->font()).pixelSize(), 12);
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0);
+    for (QPushButton* button : help->findChildren<QPushButton*>()) {
+      const QFontMetrics metrics(button->font());
+      EXPECT_LE(metrics.horizontalAdvance(button->text()) + 8, button->width());
+      EXPECT_LE(metrics.height(), button->height());
+    }
   });
 }
 

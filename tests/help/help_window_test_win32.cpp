@@ -1,6 +1,6 @@
 // What only the Win32 help window has: its window styles, owner and outer
-// size, dragging by the background, the controls' font, the edit box's styles
-// and colours, and the quit message during its loop.
+// size, dragging by the background, the controls' font and their texts whole,
+// the edit box's styles and colours, and the quit message during its loop.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -54,11 +54,17 @@ TEST(HelpWindowWin32, ControlsFontEditStylesAndColours) {
   probe::open_and_check([] {
     HWND help = probe::help_window();
     HWND edit = probe::control_window(HelpControl::编辑框1);
-    for (HelpControl id : {HelpControl::编辑框1, HelpControl::按钮1, HelpControl::按钮2}) {
+    // One font for all: SimSun at 12 pixels, as the main window has.
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0));
+    LOGFONTA face{};
+    ASSERT_EQ(GetObjectA(font, sizeof face, &face), static_cast<int>(sizeof face));
+    EXPECT_STREQ(face.lfFaceName, "SimSun");
+    EXPECT_EQ(face.lfHeight, 12);
+    EXPECT_EQ(face.lfCharSet, GB2312_CHARSET);
+    for (HelpControl id : {HelpControl::按钮1, HelpControl::按钮2}) {
       HWND control = probe::control_window(id);
       ASSERT_NE(control, nullptr);
-      EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)),
-                GetStockObject(DEFAULT_GUI_FONT));
+      EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)), font);
     }
 
     EXPECT_EQ(probe::text_of(HelpControl::编辑框1).size(), 258u);
@@ -76,6 +82,39 @@ TEST(HelpWindowWin32, ControlsFontEditStylesAndColours) {
     EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
     ReleaseDC(edit, dc);
+  });
+}
+
+TEST(HelpWindowWin32, EveryTextIsWhole) {
+  probe::open_and_check([] {
+    HWND help = probe::help_window();
+    RECT client;
+    GetClientRect(help, &client);
+    for (const HelpControlEntry& entry : help_window_controls()) {
+      // Inside the client area, which a caption bar grown with the DPI must
+      // not have eaten into.
+      HWND control = probe::control_window(entry.id);
+      RECT place;
+      GetWindowRect(control, &place);
+      MapWindowPoints(nullptr, help, reinterpret_cast<POINT*>(&place), 2);
+      EXPECT_LE(place.right, client.right);
+      EXPECT_LE(place.bottom, client.bottom);
+    }
+
+    // Every line of the help text within the edit box's formatting rectangle.
+    HWND edit = probe::control_window(HelpControl::编辑框1);
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics;
+    ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    RECT format;
+    SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const auto lines = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    EXPECT_LE(lines, 13) << "ten lines, three of them wrapped once";
+    EXPECT_LE(lines * metrics.tmHeight, format.bottom - format.top);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   });
 }
 
