@@ -35,6 +35,9 @@ packages=(
   exfat-fuse exfatprogs ntfs-3g openssh-server openssh-client sshfs
   # a GTK drag source for the end-to-end drops
   python3-gi gir1.2-gtk-3.0
+  # a Wayland session for the platform test: a headless compositor, and Qt's
+  # Wayland platform that the program must not end up on
+  weston qt6-wayland
   # the Debian package (CPack with dpkg-shlibdeps)
   dpkg-dev file
 )

@@ -40,6 +40,10 @@ class OtherWindow {
 
   bool shown() const;
   void disable();
+  // Makes it the active window; whether it is the active window, after the
+  // window system has had a moment to settle.
+  void activate();
+  bool active();
   // Whether the user's input reaches it now.
   bool takes_input();
 

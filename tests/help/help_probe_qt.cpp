@@ -110,6 +110,16 @@ OtherWindow::OtherWindow() : parts_(std::make_unique<Parts>()) {
 OtherWindow::~OtherWindow() = default;
 
 bool OtherWindow::shown() const { return parts_->exposed; }
+
+void OtherWindow::activate() {
+  parts_->window.raise();
+  parts_->window.activateWindow();
+}
+
+bool OtherWindow::active() {
+  for (int i = 0; i < 100 && QApplication::activeWindow() != &parts_->window; ++i) QTest::qWait(20);
+  return QApplication::activeWindow() == &parts_->window;
+}
 void OtherWindow::disable() { parts_->window.setEnabled(false); }
 
 // Clicks its button as the window system would deliver the click.

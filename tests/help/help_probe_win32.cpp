@@ -104,6 +104,18 @@ OtherWindow::OtherWindow() : parts_(std::make_unique<Parts>()) {
 OtherWindow::~OtherWindow() { DestroyWindow(parts_->window); }
 
 bool OtherWindow::shown() const { return IsWindowVisible(parts_->window) != FALSE; }
+
+void OtherWindow::activate() { SetForegroundWindow(parts_->window); }
+
+// Activation under Wine follows the X server's focus: let its messages in.
+bool OtherWindow::active() {
+  for (int i = 0; i < 100 && GetForegroundWindow() != parts_->window; ++i) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(20);
+  }
+  return GetForegroundWindow() == parts_->window;
+}
 void OtherWindow::disable() { EnableWindow(parts_->window, FALSE); }
 
 // A disabled top-level window gets neither mouse nor keyboard input.

@@ -71,6 +71,17 @@ TEST(HelpWindow, ModalOverTheOtherWindowsWhichGetTheirStateBack) {
   EXPECT_FALSE(disabled.takes_input()) << "a disabled window stays disabled";
 }
 
+// The window that was active when the help window opened is active again
+// once it has closed, so Esc reaches it without a click.
+TEST(HelpWindow, ClosingHandsTheActivationBack) {
+  probe::OtherWindow opener;
+  ASSERT_TRUE(opener.shown());
+  opener.activate();
+  ASSERT_TRUE(opener.active());
+  probe::open_and_check([] {});
+  EXPECT_TRUE(opener.active());
+}
+
 TEST(HelpWindow, EachOpeningShowsTheHelpTextAfresh) {
   probe::open_and_check([] {
     probe::set_edit_text("typed by the user");

@@ -20,6 +20,20 @@ using test::window_text;
 
 constexpr char kCaptionBytes[] = "Tamsel-\xB0\xEF\xD6\xFA\xA3\xBA";  // Tamsel-帮助：
 
+// It carries the program's icon, and minimised anyway it comes back.
+TEST(HelpWindowWin32, CarriesTheIconAndIsNeverLeftMinimised) {
+  probe::open_and_check([] {
+    HWND help = probe::help_window();
+    EXPECT_NE(GetClassLongPtrA(help, GCLP_HICON), 0u);
+    EXPECT_NE(GetClassLongPtrA(help, GCLP_HICONSM), 0u);
+    ShowWindow(help, SW_MINIMIZE);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    EXPECT_FALSE(IsIconic(help));
+    EXPECT_TRUE(IsWindowVisible(help));
+  });
+}
+
 TEST(HelpWindowWin32, FrameIsAFixedOwnedWindowOnTop) {
   probe::open_and_check([] {
     HWND help = probe::help_window();
