@@ -18,7 +18,6 @@ namespace tamsel::frontend {
 
 namespace {
 std::unique_ptr<QApplication> g_application;
-}  // namespace
 
 // Qt's own texts (the folder picker's) in the program's language.
 void load_qt_translations() {
@@ -28,6 +27,7 @@ void load_qt_translations() {
     QApplication::installTranslator(translator);
   }
 }
+}  // namespace
 
 void begin_ui_session() {
   const std::string platform = preferred_qt_platform(current_platform_setting());

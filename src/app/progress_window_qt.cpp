@@ -13,7 +13,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -24,6 +23,7 @@
 
 #include "app/keep_restored_qt.h"
 #include "app/progress_window.h"
+#include "shell/former_active_window_qt.h"
 
 namespace tamsel {
 
@@ -113,7 +113,7 @@ class ProgressWindowQt : public Progress {
   ~ProgressWindowQt() override {
     blocker_.reset();
     window_.reset();
-    if (shown_ && former_active_) former_active_->activateWindow();
+    if (!shown_) former_active_.forget();
   }
 
   ProgressWindowQt(const ProgressWindowQt&) = delete;
@@ -138,8 +138,7 @@ class ProgressWindowQt : public Progress {
 
  protected:
   ProgressWindowQt(const QString& title, const QString& object_name)
-      : former_active_(QApplication::activeWindow()),
-        window_(std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint)),
+      : window_(std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint)),
         layout_(new QVBoxLayout(window_.get())) {
     window_->setObjectName(object_name);
     window_->setWindowTitle(title);
@@ -175,7 +174,7 @@ class ProgressWindowQt : public Progress {
   static constexpr qint64 kShowAfterMs = 500;
   static constexpr qint64 kEventsEveryMs = 25;
 
-  QPointer<QWidget> former_active_;
+  FormerActiveWindow former_active_;  // declared first: activated once the window is gone
   std::unique_ptr<QDialog> window_;
   QVBoxLayout* layout_;
   std::unique_ptr<InputBlocker> blocker_;

@@ -160,9 +160,10 @@ void run_modal_loop(HWND window, const HelpState& state) {
   }
 }
 
-// The modal part: the other windows are disabled from the window's opening
-// until it has closed.
-void run_help_window() {
+}  // namespace
+
+void open_help_window() {
+  if (!register_classes()) return;
   HINSTANCE instance = GetModuleHandleA(nullptr);
   HelpState state;
   // Declared before the guard so that the guard gives the other windows their
@@ -183,18 +184,6 @@ void run_help_window() {
   SetForegroundWindow(help.get());
   SetFocus(GetDlgItem(help.get(), kEditId));
   run_modal_loop(help.get(), state);
-}
-
-}  // namespace
-
-void open_help_window() {
-  if (!register_classes()) return;
-  // The window that had the activation gets it back once the help window
-  // and its owner are gone: destroying them would otherwise hand it to
-  // whatever window comes next, which under Wine may be none of ours.
-  const HWND former = GetForegroundWindow();
-  run_help_window();
-  if (former && IsWindow(former) && IsWindowEnabled(former)) SetForegroundWindow(former);
 }
 
 }  // namespace tamsel

@@ -17,6 +17,8 @@ class FormerActiveWindow {
     former_->raise();
     former_->activateWindow();
   }
+  // Leaves the activation where it is: the window never showed.
+  void forget() { former_ = nullptr; }
   FormerActiveWindow(const FormerActiveWindow&) = delete;
   FormerActiveWindow& operator=(const FormerActiveWindow&) = delete;
 
