@@ -1,26 +1,32 @@
 # Tamsel: the two everyday commands are `make run` and `make test`.
-# Both install what is missing first (Debian packages, scripts/install-deps.sh).
+# Both install what is missing first (Debian packages, scripts/install-deps.sh):
+# `make run` only what the Linux program needs, `make test` everything.
 
 # The three build trees are CMake presets (CMakePresets.json), built in
 # build/<preset>; the targets here are thin aliases.
 BUILD   := build
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps linux windows-x86 windows-x64 test test-linux test-windows \
-        run run-windows bench screenshots dist clean
+.PHONY: all deps deps-program linux windows-x86 windows-x64 test test-linux \
+        test-windows run run-windows bench first-run screenshots dist clean
 
 all: linux windows-x86 windows-x64
 
 deps:
 	@scripts/install-deps.sh
 
+deps-program:
+	@scripts/install-deps.sh program
+
 linux windows-x86 windows-x64: deps
-	cmake --preset $@
+	cmake --preset $@ -DTAMSEL_BUILD_TESTS=ON
 	cmake --build --preset $@ -j $(JOBS)
 
-# Every test, natively and under Wine; non-zero on any failure.
+# Every test, natively and under Wine, then the release packages made and
+# checked; non-zero on any failure.
 test: all
-	@scripts/run-tests $(BUILD) $(JOBS)
+	@rc=0; scripts/run-tests $(BUILD) $(JOBS) || rc=1; \
+	 scripts/dist $(BUILD) || rc=1; exit $$rc
 
 # The Linux tests also run the Windows programs under Wine.
 test-linux: linux windows-x64
@@ -29,7 +35,11 @@ test-linux: linux windows-x64
 test-windows: windows-x64
 	@scripts/run-tests $(BUILD) $(JOBS) windows-x64
 
-run: linux
+# The program alone, in the Linux tree: its tests and tools are left for
+# `make test`, so a first `make run` is quick.
+run: deps-program
+	cmake --preset linux -DTAMSEL_BUILD_TESTS=OFF
+	cmake --build --preset linux -j $(JOBS) --target tamsel
 	@scripts/run-linux $(BUILD)/linux/bin
 
 run-windows: windows-x64 windows-x86
@@ -38,9 +48,15 @@ run-windows: windows-x64 windows-x86
 bench: linux
 	@scripts/bench $(BUILD)/linux/bin
 
+# How long a new user waits: from cloning this repository to the window of
+# its `make run` (with the packages installed).
+first-run:
+	@scripts/first-run
+
 screenshots: linux windows-x64
 	@scripts/screenshots $(BUILD)
 
+# The release packages, each checked (lintian, appstreamcli, the exe's sections).
 dist: windows-x86 linux
 	@scripts/dist $(BUILD)
 

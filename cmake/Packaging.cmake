@@ -1,7 +1,8 @@
 # Installation of the Linux program and its Debian package.
 # `cmake --install` puts the program in bin/, its launcher in
-# share/applications/ and its icons in the hicolor theme; `cpack` (DEB) wraps
-# the same files for Debian 12.
+# share/applications/, its icons in the hicolor theme, its AppStream metainfo,
+# its manual page and, under share/doc/tamsel/, its copyright and changelog;
+# `cpack` (DEB) wraps the same files for Debian 12.
 if(WIN32 OR NOT TARGET tamsel)
   return()
 endif()
@@ -9,6 +10,18 @@ endif()
 include(GNUInstallDirs)
 
 install(TARGETS tamsel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tamsel)
+# A stripped install (cpack, `cmake --install --strip`) strips as Debian does,
+# also dropping the compiler's notes, which nothing at run time reads.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tamsel\"
+                    RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR \"strip of tamsel failed: \${stripped}\")
+    endif()
+  endif()
+" COMPONENT tamsel)
 
 # The launcher names the installed program by its absolute path, so it is
 # written at install time, when the prefix is known.
@@ -30,8 +43,26 @@ foreach(size 16 32 48 64 128 256)
   endif()
 endforeach()
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tamsel
-        COMPONENT tamsel)
+set(packaging ${PROJECT_SOURCE_DIR}/packaging/linux)
+set(docdir ${CMAKE_INSTALL_DATADIR}/doc/tamsel)
+# What software centres list (AppStream), and the machine-readable copyright.
+install(FILES ${packaging}/io.github.tamsel.tamsel.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT tamsel)
+install(FILES ${packaging}/copyright DESTINATION ${docdir} COMPONENT tamsel)
+# The changelog and the manual page, compressed.
+foreach(document "changelog|changelog.gz|${docdir}" "tamsel.1|tamsel.1.gz|${CMAKE_INSTALL_MANDIR}/man1")
+  string(REPLACE "|" ";" document "${document}")
+  list(GET document 0 source)
+  list(GET document 1 name)
+  list(GET document 2 destination)
+  install(CODE "
+    set(TAMSEL_COMPRESS_SOURCE \"${packaging}/${source}\")
+    set(TAMSEL_COMPRESS_WORK \"${CMAKE_BINARY_DIR}/packaging\")
+    set(TAMSEL_COMPRESS_NAME \"${name}\")
+    set(TAMSEL_COMPRESS_DESTINATION \"${destination}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallCompressed.cmake\")
+  " COMPONENT tamsel)
+endforeach()
 
 # The Debian package: only the program's own files, under /usr.
 set(CPACK_GENERATOR DEB)
@@ -47,7 +78,7 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://tamsel.github.io/")
 set(CPACK_PACKAGE_CONTACT "Tamsel developers <tamsel@users.noreply.github.com>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+set(CPACK_STRIP_FILES ON)  # through the install rule above
 set(CPACK_COMPONENTS_ALL tamsel)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
@@ -58,5 +89,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # runtime); Qt loads its display plugins at run time, which no link shows.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+# The font the windows' fixed layout is made for, and one for the rest of the text.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, fonts-wqy-microhei | fonts-noto-cjk")
 include(CPack)

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Tamsel need.
-# Idempotent: packages that are already installed are left alone, and nothing
-# is fetched when everything is present.
+# Installs the Debian packages that building, running and testing Tamsel need:
+# `install-deps.sh program` only those of the Linux program, `install-deps.sh`
+# (or `all`) everything. Idempotent: packages that are already installed are
+# left alone, and nothing is fetched when everything is present.
 set -euo pipefail
 
-packages=(
-  # native build
+# What building and running the Linux program needs (`make run`).
+program_packages=(
   cmake ninja-build g++ make pkg-config zlib1g-dev
-  googletest libgtest-dev
   qt6-base-dev libxcb1-dev
-  # Qt's own dialogs (the folder picker) in Chinese
-  qt6-translations-l10n
+  # Qt's display plugins, and its own dialogs (the folder picker) in Chinese
+  qt6-qpa-plugins qt6-translations-l10n
+  # CJK text: AR PL UMing has SimSun's metrics at 12 pixels, which the fixed
+  # layout of the windows is made for (Qt, and Wine in place of SimSun);
+  # WenQuanYi Micro Hei for the rest
+  fonts-arphic-uming fonts-wqy-microhei
+)
+
+# What building everything and running every test needs besides (`make test`).
+test_packages=(
+  googletest libgtest-dev
   # Windows cross builds (zlib linked statically from the mingw package)
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
   # running the Windows build: 64-bit Wine only (32-bit code cannot run here)
@@ -21,10 +30,6 @@ packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick
   # xrdb: Xft.dpi for the screenshots at 150 %
   x11-xserver-utils
-  # CJK text: AR PL UMing has SimSun's metrics at 12 pixels, which the fixed
-  # layout of the windows is made for (Qt, and Wine in place of SimSun);
-  # WenQuanYi Micro Hei for the rest
-  fonts-arphic-uming fonts-wqy-microhei
   # independent ZIP readers and peers for tests and the benchmark
   locales
   unzip zip p7zip-full libarchive-tools python3 time pigz
@@ -38,9 +43,16 @@ packages=(
   # a Wayland session for the platform test: a headless compositor, and Qt's
   # Wayland platform that the program must not end up on
   weston qt6-wayland
-  # the Debian package (CPack with dpkg-shlibdeps)
-  dpkg-dev file
+  # the release packages: built by CPack (dpkg-shlibdeps), checked by lintian
+  # and appstreamcli, their documents compressed reproducibly
+  dpkg-dev file lintian appstream gzip
 )
+
+case ${1:-all} in
+  program) packages=("${program_packages[@]}") ;;
+  all) packages=("${program_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [program|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -61,7 +73,7 @@ fi
 
 # Wine takes its ANSI code page from the locale; tests run it as zh_CN.UTF-8
 # (code page 936), which glibc must have generated.
-if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+if [[ ${1:-all} == all ]] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
   echo "install-deps: generating the zh_CN.UTF-8 locale"
   if ! grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
     echo 'zh_CN.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null

@@ -5,11 +5,16 @@
 namespace tamsel {
 
 namespace {
+// The program may lie beyond MAX_PATH (the program is long-path aware): the
+// buffer grows until the whole path fits, up to the longest path Windows has.
 Text module_path() {
-  char buffer[MAX_PATH * 4];
-  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  if (n == 0 || n >= sizeof buffer) return Text();
-  return Text(buffer, n);
+  for (DWORD size = MAX_PATH;; size *= 2) {
+    Text buffer(size, '\0');
+    const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), size);
+    if (n == 0) return Text();
+    if (n < size) return buffer.substr(0, n);
+    if (size >= 65536) return Text();
+  }
 }
 }  // namespace
 

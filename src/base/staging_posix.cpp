@@ -45,7 +45,12 @@ bool remove_named(int folder, const char* name) {
   if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISDIR(st.st_mode)) return unlinkat(folder, name, 0) == 0 || errno == ENOENT;
   // A copied read-only folder must be opened up before its contents can go.
-  if ((st.st_mode & S_IRWXU) != S_IRWXU) fchmodat(folder, name, S_IRWXU, 0);
+  // Its failing is no failure yet: where modes are not kept (exFAT) they may
+  // go all the same, and where they cannot, removing them fails below.
+  if ((st.st_mode & S_IRWXU) != S_IRWXU) {
+    const int opened_up = fchmodat(folder, name, S_IRWXU, 0);
+    static_cast<void>(opened_up);
+  }
   const int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (inner < 0) return false;
   const bool emptied = remove_below(inner);

@@ -63,7 +63,7 @@ void make_tree(const Text& root) {
   make_folder(root + "/sub/deeper");
   write_file(root + "/sub/deeper/b.bin", Text(300000, 'b'));
   make_folder(root + "/empty");
-  symlink("a.txt", (root + "/link-to-a").c_str());
+  ASSERT_EQ(symlink("a.txt", (root + "/link-to-a").c_str()), 0);
 }
 
 // After a failed copy: nothing at the target, nothing temporary beside it.
