@@ -86,9 +86,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies come from dpkg-shlibdeps (Qt 6 Widgets, zlib, the C++
-# runtime); Qt loads its display plugins at run time, which no link shows.
+# runtime); Qt's X11 display plugin comes with libqt6gui6 among them. What is
+# loaded at run time and no link shows: Qt's own Chinese translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 # The font the windows' fixed layout is made for, and one for the rest of the text.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, fonts-wqy-microhei | fonts-noto-cjk")
 include(CPack)

@@ -9,8 +9,8 @@ set -euo pipefail
 program_packages=(
   cmake ninja-build g++ make pkg-config zlib1g-dev
   qt6-base-dev libxcb1-dev
-  # Qt's display plugins, and its own dialogs (the folder picker) in Chinese
-  qt6-qpa-plugins qt6-translations-l10n
+  # Qt's own dialogs (the folder picker) in Chinese
+  qt6-translations-l10n
   # CJK text: AR PL UMing has SimSun's metrics at 12 pixels, which the fixed
   # layout of the windows is made for (Qt, and Wine in place of SimSun);
   # WenQuanYi Micro Hei for the rest
