@@ -49,20 +49,19 @@ set(docdir ${CMAKE_INSTALL_DATADIR}/doc/tamsel)
 install(FILES ${packaging}/io.github.tamsel.tamsel.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT tamsel)
 install(FILES ${packaging}/copyright DESTINATION ${docdir} COMPONENT tamsel)
-# The changelog and the manual page, compressed.
-foreach(document "changelog|changelog.gz|${docdir}" "tamsel.1|tamsel.1.gz|${CMAKE_INSTALL_MANDIR}/man1")
-  string(REPLACE "|" ";" document "${document}")
-  list(GET document 0 source)
-  list(GET document 1 name)
-  list(GET document 2 destination)
+# The changelog and the manual page, compressed (NAME.gz).
+function(tamsel_install_compressed source destination)
+  get_filename_component(name "${source}" NAME)
   install(CODE "
-    set(TAMSEL_COMPRESS_SOURCE \"${packaging}/${source}\")
+    set(TAMSEL_COMPRESS_SOURCE \"${source}\")
     set(TAMSEL_COMPRESS_WORK \"${CMAKE_BINARY_DIR}/packaging\")
-    set(TAMSEL_COMPRESS_NAME \"${name}\")
+    set(TAMSEL_COMPRESS_NAME \"${name}.gz\")
     set(TAMSEL_COMPRESS_DESTINATION \"${destination}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/InstallCompressed.cmake\")
   " COMPONENT tamsel)
-endforeach()
+endfunction()
+tamsel_install_compressed(${packaging}/changelog ${docdir})
+tamsel_install_compressed(${packaging}/tamsel.1 ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package: only the program's own files, under /usr.
 set(CPACK_GENERATOR DEB)
@@ -78,7 +77,7 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://tamsel.github.io/")
 set(CPACK_PACKAGE_CONTACT "Tamsel developers <tamsel@users.noreply.github.com>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)  # through the install rule above
+set(CPACK_STRIP_FILES ON)  # a stripped install: the rule above strips as Debian does
 set(CPACK_COMPONENTS_ALL tamsel)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
