@@ -49,8 +49,9 @@ bench: linux
 	@scripts/bench $(BUILD)/linux/bin
 
 # How long a new user waits: from cloning this repository to the window of
-# its `make run` (with the packages installed).
-first-run:
+# its `make run` (with the packages installed: the program's, and the display
+# tools the measurement uses).
+first-run: deps
 	@scripts/first-run
 
 screenshots: linux windows-x64
