@@ -28,12 +28,12 @@ test: all
 	@rc=0; scripts/run-tests $(BUILD) $(JOBS) || rc=1; \
 	 scripts/dist $(BUILD) || rc=1; exit $$rc
 
-# The Linux tests also run the Windows programs under Wine.
-test-linux: linux windows-x64
+# The Linux tests also run the Windows programs of both trees under Wine.
+test-linux: all
 	@scripts/run-tests $(BUILD) $(JOBS) linux
 
-test-windows: windows-x64
-	@scripts/run-tests $(BUILD) $(JOBS) windows-x64
+test-windows: windows-x86 windows-x64
+	@scripts/run-tests $(BUILD) $(JOBS) windows-x86 windows-x64
 
 # The program alone, in the Linux tree: its tests and tools are left for
 # `make test`, so a first `make run` is quick.
@@ -42,8 +42,9 @@ run: deps-program
 	cmake --build --preset linux -j $(JOBS) --target tamsel
 	@scripts/run-linux $(BUILD)/linux/bin
 
-run-windows: windows-x64 windows-x86
-	@scripts/with-display scripts/wine-run $(BUILD)/windows-x64/bin/tamsel.exe
+# The 32-bit program users get, under Wine.
+run-windows: windows-x86
+	@scripts/with-display scripts/wine-run $(BUILD)/windows-x86/bin/tamsel.exe
 
 bench: linux
 	@scripts/bench $(BUILD)/linux/bin

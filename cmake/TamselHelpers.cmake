@@ -1,24 +1,43 @@
-# tamsel_test(name [NO_MAIN] [DISPLAY] SOURCES sources... LIBS libs... ENV vars...)
+# tamsel_test(name [NO_MAIN] [DISPLAY] [EACH_WINDOWS_TREE] SOURCES sources...
+#             LIBS libs... ENV vars...)
 # DISPLAY marks a test that shows windows on the shared X display (focus, the
 # foreground window, the real pointer): such tests take turns. One test
 # program is one CTest test, so each Windows test program costs a single Wine start.
 function(tamsel_test name)
-  cmake_parse_arguments(T "NO_MAIN;DISPLAY" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_MAIN;DISPLAY;EACH_WINDOWS_TREE" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tamsel_warnings)
   if(NOT T_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  if(TAMSEL_RUN_TESTS)
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set(env "TAMSEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENV})
-    if(NOT WIN32)
-      list(APPEND env QT_QPA_PLATFORM=offscreen TAMSEL_FAULTFS=$<TARGET_FILE:tamsel-faultfs>)
-    endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
-    if(T_DISPLAY)
-      set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK display)
-    endif()
+  if(T_EACH_WINDOWS_TREE)
+    # One run per Windows tree, each told its tree through the environment
+    # (TAMSEL_WINDOWS_BIN): the same checks judge the 32-bit program users
+    # get and the 64-bit one.
+    foreach(tree IN LISTS TAMSEL_WINDOWS_TREES)
+      get_filename_component(tree_name ${tree} NAME)
+      tamsel_register_test(${name}.${tree_name} ${name} ${T_DISPLAY}
+                           ${T_ENV} TAMSEL_WINDOWS_BIN=${tree}/bin)
+    endforeach()
+  else()
+    tamsel_register_test(${name} ${name} ${T_DISPLAY} ${T_ENV})
+  endif()
+endfunction()
+
+# tamsel_register_test(test program display env...): one CTest test of a test
+# program, with the environment every test gets.
+function(tamsel_register_test test program display)
+  if(NOT TAMSEL_RUN_TESTS)
+    return()
+  endif()
+  add_test(NAME ${test} COMMAND ${program} --gtest_brief=1)
+  set(env "TAMSEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARGN})
+  if(NOT WIN32)
+    list(APPEND env QT_QPA_PLATFORM=offscreen TAMSEL_FAULTFS=$<TARGET_FILE:tamsel-faultfs>)
+  endif()
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  if(display)
+    set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK display)
   endif()
 endfunction()
 

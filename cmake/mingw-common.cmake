@@ -9,3 +9,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Prefer static archives (libz.a over libz.dll.a): the exe needs no DLL of ours.
 set(ZLIB_USE_STATIC_LIBS ON)
+# Every test binary starts through Wine (wine32 or wine64, as the exe needs),
+# in code page 936, in a prefix of its build tree.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

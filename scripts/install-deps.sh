@@ -22,8 +22,9 @@ test_packages=(
   googletest libgtest-dev
   # Windows cross builds (zlib linked statically from the mingw package)
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
-  # running the Windows build: 64-bit Wine only (32-bit code cannot run here)
-  wine wine64
+  # running both Windows builds: wine32 runs the i686 program users get,
+  # wine64 the x86_64 one (`wine` picks the loader)
+  wine wine64 wine32:i386
   # the fonts Wine draws window frames and dialogs with (Marlett, Tahoma)
   fonts-wine
   # a display for window tests and screenshots
@@ -54,6 +55,18 @@ case ${1:-all} in
   *) echo "usage: install-deps.sh [program|all]" >&2; exit 2 ;;
 esac
 
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+
+# wine32 is an i386 package: the architecture is added once, before the
+# package lists are read.
+added_architecture=0
+if [[ ${1:-all} == all ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "install-deps: adding the i386 architecture"
+  "${sudo[@]}" dpkg --add-architecture i386
+  added_architecture=1
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
@@ -61,10 +74,7 @@ for p in "${packages[@]}"; do
   fi
 done
 
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-
-if ((${#missing[@]} > 0)); then
+if ((${#missing[@]} > 0 || added_architecture)); then
   echo "install-deps: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq

@@ -22,10 +22,11 @@ std::string wine_path(const std::string& path) {
 }
 
 #define REQUIRE_WINDOWS_TOOL()                                                          \
-  const char* exe = std::getenv("TAMSEL_WINDOWS_ZIP");                                 \
+  const char* bin = std::getenv("TAMSEL_WINDOWS_BIN");                                 \
   const char* wine_run = std::getenv("TAMSEL_WINE_RUN");                               \
-  ASSERT_TRUE(exe && wine_run);                                                        \
-  ASSERT_EQ(access(exe, X_OK), 0) << "no Windows tool at " << exe << ": build the windows-x64 tree first"
+  ASSERT_TRUE(bin && wine_run);                                                        \
+  const std::string exe = std::string(bin) + "/tamsel-zip.exe";                        \
+  ASSERT_EQ(access(exe.c_str(), X_OK), 0) << "no Windows tool at " << exe << ": build the Windows trees first"
 
 TEST(ZipWine, WindowsToolWritesArchivesTheReadersAccept) {
   REQUIRE_WINDOWS_TOOL();

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Drops real files on the running program, from another X program, and
 # checks the backups on disk: the Linux program, then the Windows program
-# under Wine. Usage: drop_e2e.sh LINUX_BIN WINDOWS_BIN
+# under Wine, once for each Windows tree given (the 32-bit program users get
+# first). Usage: drop_e2e.sh LINUX_BIN WINDOWS_BIN...
 set -uo pipefail
 linux_bin=$1
-windows_bin=$2
+shift
+windows_bins=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$(cd "$here/../../scripts" && pwd)
 failures=0
@@ -228,10 +230,14 @@ else
 fi
 
 # --- Windows, under Wine ---------------------------------------------------
-if [[ ! -f $windows_bin/tamsel.exe ]]; then
-  fail "no Windows program at $windows_bin/tamsel.exe: build the windows-x64 tree first"
-else
-  root=$tmp/wine
+drop_on_windows_program() {
+  local windows_bin=$1 who root window
+  who="wine $(basename "$(dirname "$windows_bin")")"
+  if [[ ! -f $windows_bin/tamsel.exe ]]; then
+    fail "no Windows program at $windows_bin/tamsel.exe: build the Windows trees first"
+    return
+  fi
+  root=$tmp/$(basename "$(dirname "$windows_bin")")
   make_fixture "$root"
   # The Windows program keeps set.ini beside itself: start without one and
   # put back whatever was there.
@@ -241,22 +247,26 @@ else
   # Wine's start (and a prefix's first start) is slow on a loaded machine.
   if window=$(wait_window Tamselv1.0 120); then
     drag_onto "$window" qt "" accept "$root/docs/report.txt" "$root/docs/photos"
-    check_backups "$root" wine
+    check_backups "$root" "$who"
     end_source
     click_yes "$window"
-    wait_line "$windows_bin/set.ini" 'zips=yes' || fail "wine: zips=yes not stored"
+    wait_line "$windows_bin/set.ini" 'zips=yes' || fail "$who: zips=yes not stored"
     drag_onto "$window" qt "" accept "$root/docs/photos"
-    wait_for "$root/docs/photosbak/photos*年*秒.zip" || fail "wine: no archive of the photos folder"
+    wait_for "$root/docs/photosbak/photos*年*秒.zip" || fail "$who: no archive of the photos folder"
     end_source
-    echo "drop_e2e: windows program under wine checked"
+    echo "drop_e2e: $who checked"
   else
-    fail "wine: the main window did not appear"
+    fail "$who: the main window did not appear"
   fi
   kill "$program" 2>/dev/null; program=
   WINEPREFIX=$(dirname "$windows_bin")/wineprefix wineserver -k 2>/dev/null
   rm -f "$windows_bin/set.ini"
   [[ -f $tmp/set.ini.saved ]] && mv "$tmp/set.ini.saved" "$windows_bin/set.ini"
-fi
+}
+
+for windows_bin in "${windows_bins[@]}"; do
+  drop_on_windows_program "$windows_bin"
+done
 
 if ((failures)); then
   echo "drop_e2e: $failures failure(s)"
