@@ -90,7 +90,9 @@ Text desktop_path() {
 bool create_shortcut(const Text& link, const Text& target) {
   if (!is_usable_path(link) || !is_usable_path(target)) return false;
   Text path = link;
-  if (last_position(path, ".") == -1) path += ".lnk";
+  // Windows treats a file as a shortcut by its extension: a link whose own
+  // name has none gets ".lnk" (a dot in a folder of the path does not count).
+  if (last_position(path, ".") <= last_position(path, Text(1, kSeparator))) path += ".lnk";
   if (path.size() >= MAX_PATH) return false;
 
   com_ptr<IShellLinkA> shell_link;

@@ -103,7 +103,6 @@ class DesktopShortcutTest : public ::testing::Test {
 };
 
 TEST_F(DesktopShortcutTest, WritesTamselLnkPointingToTheRunningProgram) {
-  ASSERT_EQ(base_.find('.'), Text::npos) << "the temporary folder holds a dot: " << base_;
   const Text desktop = use_desktop("Desktop");
   ASSERT_EQ(desktop_path(), desktop + "\\");
   const Text program = program_folder() + "\\" + executable_name();
@@ -118,11 +117,13 @@ TEST_F(DesktopShortcutTest, WritesTamselLnkPointingToTheRunningProgram) {
   EXPECT_EQ(expect_shortcut(desktop + "\\Tamsel.lnk"), program);
 }
 
-TEST_F(DesktopShortcutTest, ADotInTheDesktopPathLeavesTheLinkWithoutExtension) {
-  const Text desktop = use_desktop("user.name");
+// A desktop below a user folder with a dot in its name (C:\users\john.smith)
+// still gets Tamsel.lnk: a file without it is no shortcut to Windows.
+TEST_F(DesktopShortcutTest, ADotInTheDesktopPathStillGivesTamselLnk) {
+  const Text desktop = use_desktop("john.smith");
   create_desktop_shortcut();
-  EXPECT_EQ(expect_shortcut(desktop + "\\Tamsel"), program_folder() + "\\" + executable_name());
-  EXPECT_FALSE(exists(desktop + "\\Tamsel.lnk"));
+  EXPECT_EQ(expect_shortcut(desktop + "\\Tamsel.lnk"), program_folder() + "\\" + executable_name());
+  EXPECT_FALSE(exists(desktop + "\\Tamsel"));
 }
 
 void CALLBACK click_shortcut_and_close(HWND, UINT, UINT_PTR id, DWORD) {

@@ -183,11 +183,10 @@ TEST_F(Shortcut, IsWrittenAndReadBackWithItsTarget) {
   test::TempFolder tmp;
   const Text target = tmp / "prog.exe";
   ASSERT_TRUE(test::write_file(target, "MZ"));
-  const Text folder = tmp / "desk";  // no dot anywhere in the temp path assumed below
+  const Text folder = tmp / "desk";
   ASSERT_TRUE(test::make_folder(folder));
-  const bool dotless = folder.find('.') == Text::npos;
   ASSERT_TRUE(create_shortcut(folder + "\\\\Tamsel", target));
-  const Text written = dotless ? folder + "\\Tamsel.lnk" : folder + "\\Tamsel";
+  const Text written = folder + "\\Tamsel.lnk";
   ASSERT_TRUE(test::exists(written));
   EXPECT_EQ(target_of(written), target);
   // A second call rewrites the same file.
@@ -195,12 +194,26 @@ TEST_F(Shortcut, IsWrittenAndReadBackWithItsTarget) {
   EXPECT_EQ(test::list_folder(folder).size(), 1u);
 }
 
-TEST_F(Shortcut, GetsNoExtensionWhenTheLinkHoldsADot) {
+// Only a dot in the link's own name counts as its extension: a folder such
+// as C:\users\john.smith\Desktop still gets Tamsel.lnk.
+TEST_F(Shortcut, GetsLnkUnlessItsOwnNameHasAnExtension) {
   test::TempFolder tmp;
-  const Text folder = tmp / "first.last";
-  ASSERT_TRUE(test::make_folder(folder));
-  ASSERT_TRUE(create_shortcut(folder + "\\Tamsel", tmp / "prog.exe"));
-  EXPECT_EQ(test::list_folder(folder), std::vector<Text>{"Tamsel"});
+  const struct {
+    const char* folder;
+    const char* link;
+    const char* written;
+  } cases[] = {
+      {"john.smith", "Tamsel", "Tamsel.lnk"},
+      {"plain", "Tamsel", "Tamsel.lnk"},
+      {"plain2", "Tamsel.lnk", "Tamsel.lnk"},
+      {"first.last", "Tamsel.url", "Tamsel.url"},
+  };
+  for (const auto& c : cases) {
+    const Text folder = tmp / c.folder;
+    ASSERT_TRUE(test::make_folder(folder));
+    ASSERT_TRUE(create_shortcut(folder + "\\" + c.link, tmp / "prog.exe")) << c.folder;
+    EXPECT_EQ(test::list_folder(folder), std::vector<Text>{c.written}) << c.folder << " " << c.link;
+  }
 }
 
 TEST_F(Shortcut, RefusesLinksBeyondMaxPath) {
@@ -208,7 +221,6 @@ TEST_F(Shortcut, RefusesLinksBeyondMaxPath) {
   // At the limit: the link path, ".lnk" included, fits in MAX_PATH bytes
   // together with its NUL.
   test::TempFolder tmp;
-  if (tmp.path().find('.') != Text::npos) GTEST_SKIP() << "the temp path holds a dot";
   struct Case {
     std::size_t length;  // of the link as given
     bool dot;
