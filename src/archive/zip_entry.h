@@ -3,16 +3,15 @@
 // directory is written.
 #include <cstdint>
 
+#include "archive/zip_file.h"
 #include "base/text.h"
 
 namespace tamsel {
 
-inline constexpr std::uint16_t kVersionMadeBy = 0x0B17;
 inline constexpr std::uint16_t kVersionNeeded = 20;
 inline constexpr std::uint16_t kVersionNeededZip64 = 45;
 inline constexpr std::uint16_t kMethodStored = 0;
 inline constexpr std::uint16_t kMethodDeflated = 8;
-inline constexpr std::uint32_t kFolderAttributes = 0x41C00010;
 // Largest name the 16-bit length field can describe.
 inline constexpr std::size_t kMaxNameLength = 0xFFFF;
 

@@ -22,6 +22,10 @@ struct FileMoment {
 struct SourceFacts {
   std::uint64_t size = 0;     // size when opened; the data read may differ
   std::uint32_t dos = 0;      // DOS attribute bits (read-only 0x01 ... archive 0x20)
+  // The upper half of the member's external attributes: the file's own Unix
+  // mode (type and permission bits) where the platform has one, else the
+  // fixed mode that only says whether the file is read-only.
+  std::uint32_t mode = 0;
   FileMoment modified;
   FileMoment accessed;
   FileMoment created;
@@ -37,6 +41,11 @@ struct FileIdentity {
 // True where the platform's names are UTF-8 (Linux); false where they are
 // in the ANSI code page (Windows).
 extern const bool kNamesAreUtf8;
+
+// "Version made by": the host whose attributes the members carry (Windows
+// NTFS 0x0B17; on Linux Unix 0x0317, so that readers restore the modes) and
+// ZIP 2.3.
+extern const std::uint16_t kVersionMadeBy;
 
 enum class PathKind { missing, file, folder, other };
 
@@ -116,6 +125,10 @@ struct FolderListing {
   std::vector<ListedName> names;
 };
 FolderListing list_folder(const Text& folder, bool with_sizes = false);
+
+// The external attributes of a folder's member (its Unix mode in the upper
+// half on Linux; the fixed folder value on Windows).
+std::uint32_t folder_attributes(const Text& folder);
 
 // The local time now, and now as an instant.
 FileMoment moment_now();

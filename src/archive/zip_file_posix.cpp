@@ -14,6 +14,7 @@
 namespace tamsel {
 
 const bool kNamesAreUtf8 = true;
+const std::uint16_t kVersionMadeBy = 0x0317;
 
 namespace {
 
@@ -128,6 +129,7 @@ bool SourceFile::facts(const Text& path, SourceFacts& out) const {
   Text name = base_name(path);
   if (!name.empty() && name[0] == '.') dos |= 0x02;
   out.dos = dos;
+  out.mode = sx.stx_mode;  // type and permission bits, as Info-ZIP records them on Unix
   out.modified = moment_of(sx.stx_mtime.tv_sec);
   out.accessed = moment_of(sx.stx_atime.tv_sec);
   out.created = (sx.stx_mask & STATX_BTIME) ? moment_of(sx.stx_btime.tv_sec) : out.modified;
@@ -190,6 +192,13 @@ FolderListing list_folder(const Text& folder, bool with_sizes) {
   }
   listing.ok = true;
   return listing;
+}
+
+std::uint32_t folder_attributes(const Text& folder) {
+  constexpr std::uint32_t kDosFolder = 0x10;
+  struct stat st;
+  const mode_t mode = !folder.empty() && stat(folder.c_str(), &st) == 0 ? st.st_mode : (S_IFDIR | 0755);
+  return static_cast<std::uint32_t>(mode) << 16 | kDosFolder;
 }
 
 FileMoment moment_now() { return moment_of(static_cast<std::int64_t>(std::time(nullptr))); }

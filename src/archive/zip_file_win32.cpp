@@ -8,6 +8,7 @@
 namespace tamsel {
 
 const bool kNamesAreUtf8 = false;
+const std::uint16_t kVersionMadeBy = 0x0B17;
 
 namespace {
 
@@ -129,6 +130,8 @@ bool SourceFile::facts(const Text&, SourceFacts& out) const {
   if (!GetFileInformationByHandle(handle_, &info)) return false;
   out.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   out.dos = info.dwFileAttributes & 0x37;
+  // A regular file readable by its owner, writable unless read-only.
+  out.mode = 0x8000 | 0x0100 | ((out.dos & 0x01) ? 0 : 0x0080);
   out.modified = moment_of(info.ftLastWriteTime);
   out.accessed = moment_of(info.ftLastAccessTime);
   out.created = moment_of(info.ftCreationTime);
@@ -187,5 +190,7 @@ FileMoment moment_now() {
   m.local = local_of(local);
   return m;
 }
+
+std::uint32_t folder_attributes(const Text&) { return 0x41C00010; }
 
 }  // namespace tamsel

@@ -79,7 +79,7 @@ bool walk_folder(WalkState& s, const Text& folder, const FolderListing& listing)
       if (inner.gone) continue;
       if (!inner.ok) return false;
     }
-    if (s.writer->add(name, Text(), EntryKind::folder) != AddResult::added) return false;
+    if (s.writer->add(name, sub, EntryKind::folder) != AddResult::added) return false;
     entry_done(s, sub);
     // A folder already walked (reached again through a link or junction) is
     // archived as its entry only.

@@ -96,7 +96,7 @@ AddResult ZipWriter::add(const Text& raw_name, const Text& source_path, EntryKin
     FileMoment now = moment_now();
     entry.time_stamp = dos_stamp(now.local);
     entry.modified = entry.accessed = entry.created = unix_stamp(now);
-    entry.external_attributes = kFolderAttributes;
+    entry.external_attributes = folder_attributes(source_path);
     open_.push_back(std::move(open));
     BlockPtr block = new_block(false);
     block->has_data = false;
@@ -125,9 +125,7 @@ AddResult ZipWriter::add(const Text& raw_name, const Text& source_path, EntryKin
   entry.modified = unix_stamp(facts.modified);
   entry.accessed = unix_stamp(facts.accessed);
   entry.created = unix_stamp(facts.created);
-  const bool read_only = facts.dos & 0x01;
-  const std::uint32_t mode = 0x8000 | 0x0100 | (read_only ? 0 : 0x0080);
-  entry.external_attributes = mode << 16 | (facts.dos & 0x37);
+  entry.external_attributes = facts.mode << 16 | (facts.dos & 0x37);
   entry.zip64_sizes = facts.size >= kZip64Threshold;
   // Provisional values until the data has been written.
   entry.flags = name_flags | kFlagDataDescriptor;

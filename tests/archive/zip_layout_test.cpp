@@ -48,7 +48,7 @@ TEST(ZipLayout, SingleFileHoldsOneDeflatedEntryWithItsFileName) {
   EXPECT_EQ(m.central.name, "report.txt");
   EXPECT_EQ(m.central.method, 8);
   EXPECT_EQ(m.central.flags, 0x0002);
-  EXPECT_EQ(m.central.external, 0x81800020u);
+  EXPECT_EQ(m.central.external, file_attributes(tmp / "report.txt", 0x20));
   EXPECT_EQ(m.central.offset, 0u);
   EXPECT_EQ(m.data_offset, 47u + 10u);
   EXPECT_EQ(m.content, body);
@@ -222,11 +222,11 @@ TEST(ZipLayout, ReadOnlyAndMultiByteNames) {
   Archive a = checked_archive(tmp / "out.zip");
   const Member* ro = find_member(a, "ro.txt");
   ASSERT_NE(ro, nullptr);
-  EXPECT_EQ(ro->central.external, 0x81000021u);
+  EXPECT_EQ(ro->central.external, file_attributes(join_path(root, "ro.txt"), 0x21));
   const Member* w = find_member(a, wide + "/" + wide + ".txt");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->content, "text");
-  EXPECT_EQ(w->central.external, 0x81800020u);
+  EXPECT_EQ(w->central.external, file_attributes(join_path(join_path(root, wide), wide + ".txt"), 0x20));
   EXPECT_NE(find_member(a, wide + "/"), nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "archive/zip_compress.h"
+#include "support/process.h"
 #include "zip_test_support.h"
 
 using namespace ziptest;
@@ -219,7 +220,7 @@ TEST(ZipPosix, NamesKeepBackslashesDotFilesAreHiddenLongNamesStayWhole) {
   ASSERT_NE(find_member(a, "a\\b.txt"), nullptr);
   const Member* dot = find_member(a, ".profile");
   ASSERT_NE(dot, nullptr);
-  EXPECT_EQ(dot->central.external, 0x81800022u);
+  EXPECT_EQ(dot->central.external, file_attributes(join_path(root, ".profile"), 0x22));
   const Member* leaf = find_member(a, rel + "leaf.txt");
   ASSERT_NE(leaf, nullptr);
   EXPECT_EQ(leaf->content, "leaf");
@@ -269,3 +270,50 @@ TEST(ZipPosix, TimesAreTheFilesOwnInstantsInLocalTime) {
 }
 
 }  // namespace
+
+// Members record the files' own Unix modes (host Unix), so the readers
+// restore a private key as private and a script as executable.
+TEST(ZipPosix, ReadersRestoreEachMembersMode) {
+  TempFolder tmp;
+  const std::string root = tmp / "keys";
+  make_folder(root);
+  make_folder(root + "/private");
+  const struct {
+    const char* name;
+    mode_t mode;
+  } files[] = {
+      {"id_ed25519", 0600}, {"run.sh", 0755}, {"shared.txt", 0640}, {"public.txt", 0644}, {"private/note", 0400},
+  };
+  for (const auto& f : files) {
+    ASSERT_TRUE(write_file(root + "/" + f.name, f.name));
+    ASSERT_EQ(chmod((root + "/" + f.name).c_str(), f.mode), 0);
+  }
+  ASSERT_EQ(chmod((root + "/private").c_str(), 0700), 0);
+  ASSERT_EQ(chmod(root.c_str(), 0750), 0);
+  ASSERT_EQ(zip_compress(root, tmp / "keys.zip"), 1);
+  checked_archive(tmp / "keys.zip");
+
+  const std::string zip = tmp / "keys.zip";
+  const struct {
+    const char* reader;
+    std::vector<std::string> argv;
+  } readers[] = {
+      {"unzip", {"unzip", "-q", zip, "-d", tmp / "unzip"}},
+      {"bsdtar", {"bsdtar", "-x", "-p", "-f", zip, "-C", tmp / "bsdtar"}},
+      {"7z", {"7z", "x", "-y", "-o" + (tmp / "7z"), zip}},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.reader);
+    make_folder(tmp / r.reader);
+    const tamsel::test::Ran ran = tamsel::test::run_program(r.argv);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    const std::string out = tmp / r.reader;
+    auto mode_of = [](const std::string& path) {
+      struct stat st {};
+      EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+      return st.st_mode & 07777;
+    };
+    for (const auto& f : files) EXPECT_EQ(mode_of(out + "/" + f.name), f.mode) << f.name;
+    EXPECT_EQ(mode_of(out + "/private"), 0700u);
+  }
+}

@@ -11,6 +11,8 @@
 #include "support/fs.h"
 #include "support/zip_reader.h"
 #ifndef _WIN32
+#include <sys/stat.h>
+
 #include "support/zip_readers.h"
 #endif
 
@@ -29,6 +31,27 @@ inline std::string numbered(const char* prefix, int n) {
   std::string s(prefix);
   s += std::to_string(n);
   return s;
+}
+
+// "Version made by": NTFS on Windows, Unix on Linux (so readers restore modes).
+#ifdef _WIN32
+inline constexpr std::uint16_t kMadeBy = 0x0B17;
+#else
+inline constexpr std::uint16_t kMadeBy = 0x0317;
+#endif
+
+// The external attributes of a file member with the DOS bits dos: on Windows
+// the fixed mode (a regular file, writable unless read-only), on Linux the
+// file's own mode.
+inline std::uint32_t file_attributes(const std::string& path, std::uint32_t dos) {
+#ifdef _WIN32
+  (void)path;
+  return (0x8100u | ((dos & 0x01) ? 0u : 0x80u)) << 16 | dos;
+#else
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return static_cast<std::uint32_t>(st.st_mode) << 16 | dos;
+#endif
 }
 
 inline std::uint32_t dos_of(std::time_t t) {
@@ -62,7 +85,7 @@ inline UnixTimes check_member(const Member& m) {
   const Header& c = m.central;
   const Header& l = m.local;
   SCOPED_TRACE(c.name);
-  EXPECT_EQ(c.made_by, 0x0B17);
+  EXPECT_EQ(c.made_by, kMadeBy);
   EXPECT_EQ(l.needed, c.needed);
   EXPECT_EQ(c.needed, c.has_zip64 ? 45 : 20);
   EXPECT_EQ(l.flags, c.flags);
@@ -119,7 +142,12 @@ inline UnixTimes check_member(const Member& m) {
     EXPECT_EQ(c.method, 0);
     EXPECT_EQ(c.compressed, 0u);
     EXPECT_EQ(c.crc, 0u);
+#ifdef _WIN32
     EXPECT_EQ(c.external, 0x41C00010u);
+#else
+    EXPECT_EQ(c.external >> 16 & 0170000, 0040000u) << "a folder's Unix mode";
+    EXPECT_EQ(c.external & 0xFFFF, 0x10u);
+#endif
   }
   return t;
 }
