@@ -3,6 +3,7 @@
 #include "archive/zip_file.h"
 #include "archive/zip_walk.h"
 #include "archive/zip_writer.h"
+#include "base/held_folder.h"
 #include "base/staging.h"
 
 namespace tamsel {
@@ -46,8 +47,9 @@ int write_archive(const Text& source, const Text& new_archive, const ZipProgress
   if (!writer.create(new_archive)) return 0;
   const bool written = kind == PathKind::folder ? folder_archive(writer, source, observer, control)
                                                 : single_file_archive(writer, source);
-  // Only a complete archive that reached the disk is kept.
-  if (written && writer.finish()) return 1;
+  // Only a complete archive that reached the disk is kept. It was written
+  // for its owner's eyes only; now it gets the access the source gives.
+  if (written && writer.finish() && share_like_item(new_archive, shared_access_of(source))) return 1;
   writer.discard();
   remove_entry(new_archive);
   return 0;

@@ -62,7 +62,9 @@ ArchiveFile::~ArchiveFile() { close(); }
 bool ArchiveFile::create(const Text& path) {
   close();
   if (!is_usable_path(path)) return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Readable by its owner alone while it is written: what others may read
+  // of a finished backup is given to it once it is complete.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0) {

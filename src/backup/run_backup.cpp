@@ -7,6 +7,7 @@
 #include "archive/zip_compress.h"
 #include "backup/archive_task.h"
 #include "backup/names.h"
+#include "base/held_folder.h"
 #include "base/staging.h"
 #include "shell/shell.h"
 
@@ -93,13 +94,24 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, O
   const Compression compression = host.compression();
   if (is_root_path(item)) return false;
   const bool item_is_folder = is_folder(item);
-  Text base;
+  // Nothing the backup makes lets group and others in further than the item does.
+  const SharedAccess shared = shared_access_of(dropped);
+  // The folders are held from their check until the backup has its name, and
+  // written through what was held; the user is shown them by their names.
+  HeldFolder base;
+  Text shown_base;
+  Text written_base;
   if (location == Location::Custom) {
-    base = custom_base(host.custom_folder());
-    ensure_folder(base);
+    shown_base = custom_base(host.custom_folder());
+    if (base.hold(shown_base, shared) != FolderHold::held) return false;
+    written_base = base.path() + kSeparator;
   }
-  const Text folder = backup_folder(item, item_is_folder, location, base);
-  ensure_folder(folder);
+  Text shown_item = dropped;
+  const Text shown_folder = backup_folder(shown_item, item_is_folder, location, shown_base);
+  HeldFolder held;
+  if (held.hold(backup_folder(item, item_is_folder, location, written_base), shared) != FolderHold::held) {
+    return false;
+  }
   const Text time = time_text();
   // The BackupName, or when a backup holds it already (of this second, or of
   // another program writing into the same folder) the name with " (2)",
@@ -107,12 +119,12 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, O
   const NameChoice target = [&](int n) {
     if (n > kMaxNumberedTargets) return Text();
     const Text stamp = n == 1 ? time : time + " (" + std::to_string(n) + ")";
-    return join_path(folder, backup_name(item, item_is_folder, compression, stamp));
+    return join_path(held.path(), backup_name(item, item_is_folder, compression, stamp));
   };
   StagedBackup staged(target(1));
   const bool written = !staged.path().empty() && write_backup(dropped, compression, staged.path(), host) &&
                        !staged.publish(target).empty();
-  opened.open(folder);
+  opened.open(shown_folder);
   return written;
 }
 

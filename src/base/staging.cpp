@@ -38,6 +38,25 @@ StagedBackup::StagedBackup(const Text& final_path) {
   }
 }
 
+bool is_temporary_name(const Text& name) {
+  const Text mark = ".partial-";
+  const std::size_t at = name.rfind(mark);
+  if (name.size() < 2 || name[0] != '.' || at == Text::npos || at == 0) return false;
+  // The process id, and "-k" after it for the k-th name of that process.
+  bool digits = false, dash = false;
+  for (std::size_t i = at + mark.size(); i < name.size(); ++i) {
+    if (name[i] >= '0' && name[i] <= '9') {
+      digits = true;
+    } else if (name[i] == '-' && digits && !dash) {
+      dash = true;
+      digits = false;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
 Text StagedBackup::publish(const NameChoice& names) {
   if (!path_.empty()) {
     for (int n = 1;; ++n) {

@@ -35,6 +35,10 @@ class StagedBackup {
   Text path_;
 };
 
+// True for a name that StagedBackup gives its temporaries
+// (".report.txt.partial-4711", ".report.txt.partial-4711-2").
+bool is_temporary_name(const Text& name);
+
 // What the platform provides (staging_posix.cpp, staging_win32.cpp).
 
 // True when anything (file, folder, link, even a dangling one) is at path.

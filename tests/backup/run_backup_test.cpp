@@ -560,15 +560,16 @@ TEST_F(RunBackup, CustomBaseIsMadeBeforeTheBackupFolder) {
   EXPECT_EQ(status(), kSucceeded);
   EXPECT_EQ(list_folder(join_path(items.store, "allvorinbak")), std::vector<Text>{"报告bak"});
 
-  // A custom folder that is gone: no folder can be made and the archive
-  // cannot be written (the Windows shell's copy would make the folders itself).
+  // A custom folder that is gone: no folder can be made, the item fails
+  // and no folder is opened.
   Text missing = join_path(items.scratch.path(), "missing");
   controls_.set_caption(Control::标签1, missing);
   choose(Location::Custom, Compression::Archive);
+  const std::size_t opened_before = opened_.size();
   run_backup(items.folder);
   EXPECT_EQ(status(), kFailed);
   EXPECT_FALSE(exists(missing));
-  EXPECT_EQ(opened_.back(), join_path(join_path(missing, "allvorinbak"), "photosbak"));
+  EXPECT_EQ(opened_.size(), opened_before);
 }
 
 #ifdef _WIN32

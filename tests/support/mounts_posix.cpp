@@ -230,11 +230,15 @@ void Mount::mount_stick(std::size_t bytes, std::vector<Text> format, const std::
 }
 
 // exfat-fuse stays in the foreground only in its debug mode, whose report
-// goes nowhere.
-ExfatStick::ExfatStick(std::size_t bytes) { mount_stick(bytes, {"mkfs.exfat"}, {"mount.exfat-fuse", "-d"}); }
+// goes nowhere. Both sticks are mounted as a desktop mounts them: the modes
+// the file system lacks come from a umask of 022 (the default, 0777, would
+// let every user write in every folder).
+ExfatStick::ExfatStick(std::size_t bytes) {
+  mount_stick(bytes, {"mkfs.exfat"}, {"mount.exfat-fuse", "-d", "-o", "umask=022"});
+}
 
 NtfsStick::NtfsStick(std::size_t bytes) {
-  mount_stick(bytes, {"mkntfs", "-F", "-f", "-q"}, {"ntfs-3g", "-o", "no_detach"});
+  mount_stick(bytes, {"mkntfs", "-F", "-f", "-q"}, {"ntfs-3g", "-o", "no_detach,umask=022"});
 }
 
 SshShare::SshShare(std::size_t bytes) {

@@ -1,0 +1,57 @@
+// Backup folders on Windows: made when missing and checked to be folders.
+// A temporary that a run is writing is open without delete sharing, so the
+// ones that can be deleted were left by a run that was killed.
+#include <windows.h>
+
+#include "base/handles_win32.h"
+#include "base/held_folder.h"
+#include "base/staging.h"
+
+namespace tamsel {
+
+struct HeldFolder::Handle {};
+
+namespace {
+
+void remove_stale_temporaries(const Text& folder) {
+  WIN32_FIND_DATAA found;
+  const Text pattern = join_path(folder, "*");
+  unique_find find(FindFirstFileA(pattern.c_str(), &found));
+  if (!find) return;
+  do {
+    // Files only: a plain copy's folder may be half copied by a running shell.
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (is_temporary_name(found.cFileName)) DeleteFileA(join_path(folder, found.cFileName).c_str());
+  } while (FindNextFileA(find.get(), &found));
+}
+
+}  // namespace
+
+SharedAccess shared_access_of(const Text&) { return 077; }
+
+HeldFolder::HeldFolder() = default;
+HeldFolder::~HeldFolder() = default;
+
+FolderHold HeldFolder::hold(const Text& path, SharedAccess) {
+  handle_.reset();
+  path_.clear();
+  if (!is_usable_path(path)) return FolderHold::failed;
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      return FolderHold::failed;
+    }
+    attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return FolderHold::failed;
+  }
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return FolderHold::refused;
+  remove_stale_temporaries(path);
+  path_ = path;
+  return FolderHold::held;
+}
+
+const Text& HeldFolder::path() const { return path_; }
+
+bool share_like_item(const Text&, SharedAccess) { return true; }
+
+}  // namespace tamsel
