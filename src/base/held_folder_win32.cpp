@@ -25,6 +25,20 @@ void remove_stale_temporaries(const Text& folder) {
   } while (FindNextFileA(find.get(), &found));
 }
 
+// Makes the folder and the folders above it that are missing, as the shell's
+// copy always did for a custom folder that is gone (a share's new folder).
+bool create_with_parents(const Text& path) {
+  if (CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
+  if (GetLastError() != ERROR_PATH_NOT_FOUND) return false;
+  Text parent = path;
+  while (!parent.empty() && ends_in_separator(parent)) parent.pop_back();
+  const int separator = last_position(parent, Text(1, kSeparator));
+  if (separator <= 0) return false;
+  parent.resize(static_cast<std::size_t>(separator));
+  if (parent.size() < 3 || !create_with_parents(parent)) return false;  // never a drive or a share's root
+  return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 }  // namespace
 
 SharedAccess shared_access_of(const Text&) { return 077; }
@@ -38,9 +52,7 @@ FolderHold HeldFolder::hold(const Text& path, SharedAccess) {
   if (!is_usable_path(path)) return FolderHold::failed;
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-      return FolderHold::failed;
-    }
+    if (!create_with_parents(path)) return FolderHold::failed;
     attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return FolderHold::failed;
   }

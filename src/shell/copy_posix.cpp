@@ -7,8 +7,9 @@
 // Backups often go where less can be kept than on the source's disk: a USB
 // stick (exFAT keeps no links, special files or permission bits) or a network
 // share. There a link is copied as what it points to, special files are left
-// out (as in an archive), and permission bits the destination cannot keep are
-// no error; a name the destination refuses fails the copy.
+// out (as in an archive), and permission bits and extended attributes the
+// destination cannot keep are no error; a name the destination refuses fails
+// the copy.
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "base/handles_posix.h"
+#include "shell/extended_attributes_posix.h"
 #include "shell/shell.h"
 
 namespace tamsel {
@@ -285,7 +287,9 @@ class TreeCopy {
     struct stat copy;
     if (fstat(out.get(), &copy) != 0) return false;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (!set_mode(out.get(), copied_mode(st, copy)) || futimens(out.get(), times) != 0) return false;
+    mode_t mode = copied_mode(st, copy);
+    if (!copy_extended_attributes(in.get(), out.get(), mode)) return false;
+    if (!set_mode(out.get(), mode) || futimens(out.get(), times) != 0) return false;
     // A copied file alone is flushed here; the files of a tree are flushed
     // here or all at once with its root folder (flush_copied_folder).
     if ((flush_each_ || to == target_) && !flush_descriptor(out.get())) return false;
@@ -331,7 +335,13 @@ class TreeCopy {
       unique_fd folder(open(join_path(target_, it->rel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
       if (!folder.valid()) return false;
       const struct timespec times[2] = {it->st.st_atim, it->st.st_mtim};
-      if (!set_mode(folder.get(), it->st.st_mode & 07777)) return false;
+      mode_t mode = it->st.st_mode & 07777;
+      // The source folder may be gone or unreadable by now; its attributes
+      // then stay behind as its files' would.
+      const int follow = it->rel.empty() || it->followed ? 0 : O_NOFOLLOW;
+      unique_fd source(open(join_path(source_, it->rel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
+      if (source.valid() && !copy_extended_attributes(source.get(), folder.get(), mode)) return false;
+      if (!set_mode(folder.get(), mode)) return false;
       if (futimens(folder.get(), times) != 0) return false;
       if (!flush_copied_folder(folder.get(), it->rel.empty())) return false;
       if (!folder.close()) return false;

@@ -33,12 +33,16 @@ inline std::string numbered(const char* prefix, int n) {
   return s;
 }
 
-// "Version made by": NTFS on Windows, Unix on Linux (so readers restore modes).
+// Which build wrote an archive: the Linux tests also judge the Windows tool's.
+enum class Maker { windows, linux };
 #ifdef _WIN32
-inline constexpr std::uint16_t kMadeBy = 0x0B17;
+inline constexpr Maker kThisBuild = Maker::windows;
 #else
-inline constexpr std::uint16_t kMadeBy = 0x0317;
+inline constexpr Maker kThisBuild = Maker::linux;
 #endif
+
+// "Version made by": NTFS on Windows, Unix on Linux (so readers restore modes).
+inline std::uint16_t made_by(Maker maker) { return maker == Maker::windows ? 0x0B17 : 0x0317; }
 
 // The external attributes of a file member with the DOS bits dos: on Windows
 // the fixed mode (a regular file, writable unless read-only), on Linux the
@@ -81,11 +85,11 @@ inline std::uint16_t language_flag(const std::string& name) {
 
 // Checks the fields that every member has, local header against central
 // header, and returns its local times.
-inline UnixTimes check_member(const Member& m) {
+inline UnixTimes check_member(const Member& m, Maker maker = kThisBuild) {
   const Header& c = m.central;
   const Header& l = m.local;
   SCOPED_TRACE(c.name);
-  EXPECT_EQ(c.made_by, kMadeBy);
+  EXPECT_EQ(c.made_by, made_by(maker));
   EXPECT_EQ(l.needed, c.needed);
   EXPECT_EQ(c.needed, c.has_zip64 ? 45 : 20);
   EXPECT_EQ(l.flags, c.flags);
@@ -142,12 +146,12 @@ inline UnixTimes check_member(const Member& m) {
     EXPECT_EQ(c.method, 0);
     EXPECT_EQ(c.compressed, 0u);
     EXPECT_EQ(c.crc, 0u);
-#ifdef _WIN32
-    EXPECT_EQ(c.external, 0x41C00010u);
-#else
-    EXPECT_EQ(c.external >> 16 & 0170000, 0040000u) << "a folder's Unix mode";
-    EXPECT_EQ(c.external & 0xFFFF, 0x10u);
-#endif
+    if (maker == Maker::windows) {
+      EXPECT_EQ(c.external, 0x41C00010u);
+    } else {
+      EXPECT_EQ(c.external >> 16 & 0170000, 0040000u) << "a folder's Unix mode";
+      EXPECT_EQ(c.external & 0xFFFF, 0x10u);
+    }
   }
   return t;
 }
@@ -159,11 +163,11 @@ inline void expect_nothing_left(const std::string& folder, const std::string& ar
 }
 
 // Reads an archive and checks every member and the directory's totals.
-inline Archive checked_archive(const std::string& path) {
+inline Archive checked_archive(const std::string& path, Maker maker = kThisBuild) {
   Archive a = tamsel::test::read_zip(path);
   EXPECT_TRUE(a.ok) << a.error;
   EXPECT_EQ(a.count, a.members.size());
-  for (const Member& m : a.members) check_member(m);
+  for (const Member& m : a.members) check_member(m, maker);
   return a;
 }
 

@@ -48,7 +48,7 @@ TEST(ZipWine, WindowsToolWritesArchivesTheReadersAccept) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("100\r\n1\r\n"), std::string::npos) << r.output;
 
-  Archive a = checked_archive(tmp / "win.zip");
+  Archive a = checked_archive(tmp / "win.zip", Maker::windows);
   EXPECT_EQ(a.members.size(), 9u);
   // Names in code page 936, folders with "/".
   EXPECT_NE(find_member(a, "\xB1\xA8\xB8\xE6/\xC4\xEA\xB6\xC8\xD7\xDC\xBD\xE1.txt"), nullptr);
@@ -114,7 +114,7 @@ TEST(ZipWine, WindowsToolWalksAFolderReachedAgainOnlyOnce) {
   make_link_levels(tmp / "levels", 24);
   Ran r = run_program({"timeout", "120", wine_run, exe, "--progress", wine_path(tmp / "levels"), wine_path(tmp / "out.zip")});
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(checked_archive(tmp / "out.zip").members.size(), 24u * 2 + 1);
+  EXPECT_EQ(checked_archive(tmp / "out.zip", Maker::windows).members.size(), 24u * 2 + 1);
 }
 
 }  // namespace

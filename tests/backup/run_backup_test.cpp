@@ -560,16 +560,24 @@ TEST_F(RunBackup, CustomBaseIsMadeBeforeTheBackupFolder) {
   EXPECT_EQ(status(), kSucceeded);
   EXPECT_EQ(list_folder(join_path(items.store, "allvorinbak")), std::vector<Text>{"报告bak"});
 
-  // A custom folder that is gone: no folder can be made, the item fails
-  // and no folder is opened.
+  // A custom folder that is gone. On Linux, where it may be a stick's mount
+  // point, nothing is made above the custom base: the item fails and no
+  // folder is opened. On Windows it is made again, as the shell's copy
+  // always made it, for archives and copies alike.
   Text missing = join_path(items.scratch.path(), "missing");
   controls_.set_caption(Control::标签1, missing);
   choose(Location::Custom, Compression::Archive);
   const std::size_t opened_before = opened_.size();
   run_backup(items.folder);
+#ifdef _WIN32
+  EXPECT_EQ(status(), kSucceeded);
+  EXPECT_EQ(list_folder(join_path(join_path(missing, "allvorinbak"), "photosbak")).size(), 1u);
+  EXPECT_EQ(opened_.size(), opened_before + 1);
+#else
   EXPECT_EQ(status(), kFailed);
   EXPECT_FALSE(exists(missing));
   EXPECT_EQ(opened_.size(), opened_before);
+#endif
 }
 
 #ifdef _WIN32

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -244,6 +245,53 @@ TEST_F(Users, TheUsersOwnFoldersStayUsable) {
 
   EXPECT_EQ(back_up_as(alice_, report, Location::Custom, Compression::PlainCopy, shared_), 0 + 2);
   EXPECT_EQ(test::list_folder(join_path(join_path(shared_, "allvorinbak"), "reportbak")).size(), 1u);
+}
+
+// The text getfacl prints of a path's ACL, without the comment lines.
+Text acl_of(const Text& path) {
+  const test::Ran ran = test::run_program({"getfacl", "--omit-header", "--numeric", path});
+  return ran.status == 0 ? ran.output : "getfacl failed: " + ran.output;
+}
+
+// A plain copy keeps ACLs and extended attributes as `cp -a` does: a file
+// shared with one user through its ACL stays shared with that user alone,
+// and a folder's default ACL still reaches what is made in the copy later.
+TEST_F(Users, PlainCopiesKeepAclsAndExtendedAttributes) {
+  const Text home = tmp_ / "home";
+  ASSERT_TRUE(test::make_folder(home));
+  const Text plan = join_path(home, "plan.txt");
+  ASSERT_TRUE(test::write_file(plan, "shared with alice"));
+  ASSERT_EQ(chmod(plan.c_str(), 0600), 0);
+  ASSERT_EQ(test::run_program({"setfacl", "-m", "u:tamsel-alice:r", plan}).status, 0);
+  ASSERT_EQ(setxattr(plan.c_str(), "user.origin", "camera", 6, 0), 0);
+  const Text team = join_path(home, "team");
+  ASSERT_TRUE(test::make_folder(team));
+  ASSERT_EQ(test::run_program({"setfacl", "-m", "u:tamsel-alice:rx,d:u:tamsel-alice:rwx", team}).status, 0);
+  ASSERT_TRUE(test::write_file(join_path(team, "a.txt"), "a"));
+  // A backup folder that everybody may pass through (one made for the file
+  // would let in only what its mode gives the group and others).
+  ASSERT_TRUE(test::make_folder(join_path(home, "planbak")));
+  ASSERT_EQ(chmod(join_path(home, "planbak").c_str(), 0755), 0);
+
+  Host host(Location::Default, Compression::PlainCopy);
+  set_open_hook([](const Text&) {});
+  run_backup(std::vector<Text>{plan, team}, host);
+  set_open_hook(nullptr);
+  ASSERT_EQ(host.status, kSucceeded);
+
+  const Text copy = only_entry(join_path(home, "planbak"));
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(acl_of(copy), acl_of(plan));
+  EXPECT_TRUE(readable_by(alice_, copy));
+  EXPECT_FALSE(readable_by(mallory_, copy));
+  char origin[16] = {};
+  EXPECT_EQ(getxattr(copy.c_str(), "user.origin", origin, sizeof origin), 6);
+  EXPECT_STREQ(origin, "camera");
+
+  const Text team_copy = only_entry(join_path(home, "teambak"));
+  ASSERT_FALSE(team_copy.empty());
+  EXPECT_EQ(acl_of(team_copy), acl_of(team));
+  EXPECT_NE(acl_of(team_copy).find("default:user:"), Text::npos);
 }
 
 // Temporaries that a killed run left in a backup folder are cleared by the
