@@ -18,6 +18,16 @@ struct FileMoment {
   std::int64_t instant = 0;
 };
 
+// What tells one version of a file from the next: a writer that saves in
+// place, truncates or appends changes at least one of these.
+struct FileVersion {
+  std::uint64_t size = 0;
+  // In the platform's own units, compared only with one another.
+  std::int64_t modified = 0;  // last write
+  std::int64_t changed = 0;   // last change of data or attributes
+  bool operator==(const FileVersion&) const = default;
+};
+
 // What the writer takes from an open source file.
 struct SourceFacts {
   std::uint64_t size = 0;     // size when opened; the data read may differ
@@ -29,6 +39,7 @@ struct SourceFacts {
   FileMoment modified;
   FileMoment accessed;
   FileMoment created;
+  FileVersion version;
 };
 
 // Identity of a file or folder: device (volume serial) and inode (file index).
@@ -70,6 +81,8 @@ class ArchiveFile {
   // Puts the written data on stable storage and closes the file; false when
   // either failed (network file systems report failed writes at the close).
   bool flush_and_close();
+  // Cuts the file to size bytes (what a rewritten entry left beyond its end).
+  bool truncate(std::uint64_t size);
   // Closes without flushing, for an archive that is given up.
   void close();
   const FileIdentity& identity() const { return identity_; }
@@ -97,8 +110,12 @@ class SourceFile {
   // (locked, access denied, not a regular file, or the archive itself).
   OpenResult open(const Text& path, const ArchiveFile& archive);
   bool facts(const Text& path, SourceFacts& out) const;
+  // The version of the open file now; false when it cannot be told.
+  bool version(FileVersion& out) const;
   // Bytes read (0 at the end) or -1 on a read error.
   long long read(unsigned char* buffer, std::size_t size);
+  // Back to the first byte, to read the file again.
+  bool rewind();
   void close();
 
  private:

@@ -99,6 +99,8 @@ bool ArchiveFile::flush_and_close() {
   return flushed && closed;
 }
 
+bool ArchiveFile::truncate(std::uint64_t size) { return ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+
 void ArchiveFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -135,8 +137,19 @@ bool SourceFile::facts(const Text& path, SourceFacts& out) const {
   out.modified = moment_of(sx.stx_mtime.tv_sec);
   out.accessed = moment_of(sx.stx_atime.tv_sec);
   out.created = (sx.stx_mask & STATX_BTIME) ? moment_of(sx.stx_btime.tv_sec) : out.modified;
+  return version(out.version);
+}
+
+bool SourceFile::version(FileVersion& out) const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return false;
+  out.size = static_cast<std::uint64_t>(st.st_size);
+  out.modified = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  out.changed = std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
   return true;
 }
+
+bool SourceFile::rewind() { return lseek(fd_, 0, SEEK_SET) == 0; }
 
 long long SourceFile::read(unsigned char* buffer, std::size_t size) {
   for (;;) {

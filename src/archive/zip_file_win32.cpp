@@ -105,6 +105,12 @@ bool ArchiveFile::flush_and_close() {
   return flushed && closed;
 }
 
+bool ArchiveFile::truncate(std::uint64_t size) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  return SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_);
+}
+
 void ArchiveFile::close() {
   if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
@@ -135,7 +141,24 @@ bool SourceFile::facts(const Text&, SourceFacts& out) const {
   out.modified = moment_of(info.ftLastWriteTime);
   out.accessed = moment_of(info.ftLastAccessTime);
   out.created = moment_of(info.ftCreationTime);
+  return version(out.version);
+}
+
+bool SourceFile::version(FileVersion& out) const {
+  FILE_BASIC_INFO basic;
+  LARGE_INTEGER size;
+  if (!GetFileInformationByHandleEx(handle_, FileBasicInfo, &basic, sizeof basic) || !GetFileSizeEx(handle_, &size)) {
+    return false;
+  }
+  out.size = static_cast<std::uint64_t>(size.QuadPart);
+  out.modified = basic.LastWriteTime.QuadPart;
+  out.changed = basic.ChangeTime.QuadPart;
   return true;
+}
+
+bool SourceFile::rewind() {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) != FALSE;
 }
 
 long long SourceFile::read(unsigned char* buffer, std::size_t size) {

@@ -24,6 +24,8 @@ constexpr std::uint16_t kFlagUtf8 = 0x0800;
 // sizes in its local header from the start.
 constexpr std::uint64_t kZip64Threshold = 0xFFFFFFFFULL - 64 * 1024 * 1024;
 constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
+// Reads of a file that keeps changing before its entry, and its archive, fail.
+constexpr int kReadAttempts = 3;
 
 enum class ReadEnd { full, end, error };
 
@@ -50,7 +52,7 @@ bool ZipWriter::cancelled() const { return control_ && control_->cancel.load(std
 bool ZipWriter::create(const Text& path) {
   discard();
   if (!file_.create(path)) return false;
-  finished_ = failed_ = false;
+  finished_ = failed_ = written_over_ = false;
   buffer_at_ = 0;
   used_ = header_at_ = 0;
   header_in_buffer_ = false;
@@ -111,14 +113,39 @@ AddResult ZipWriter::add(const Text& raw_name, const Text& source_path, EntryKin
   if (opened != OpenResult::opened) {
     return opened == OpenResult::missing ? AddResult::missing : AddResult::failed;
   }
-  SourceFacts facts;
-  if (!source.facts(source_path, facts)) return AddResult::failed;
+  // A file that changed while it was read (saved in place, appended to) is
+  // read again: an entry holds one version of its file, never a mix.
+  for (int attempt = 1;; ++attempt) {
+    OpenEntry fresh = open;
+    SourceFacts facts;
+    if (!source.facts(source_path, facts)) return AddResult::failed;
+    if (!read_entry(fresh, facts, source)) {
+      // A read error or a stop: the entry cannot be completed, nor the archive.
+      failed_ = true;
+      return AddResult::failed;
+    }
+    FileVersion after;
+    if (!source.version(after)) {
+      failed_ = true;
+      return AddResult::failed;
+    }
+    if (after == facts.version) return AddResult::added;
+    if (attempt == kReadAttempts || !take_back_last_entry() || !source.rewind()) {
+      failed_ = true;
+      return AddResult::failed;
+    }
+  }
+}
+
+bool ZipWriter::read_entry(OpenEntry& open, const SourceFacts& facts, SourceFile& source) {
+  ZipEntry& entry = open.entry;
   if (control_ && !control_->measured) {
     // A single file: its size is the whole work.
     control_->bytes_total = facts.size;
     control_->entries_total = 1;
     control_->measured = true;
   }
+  const std::uint16_t name_flags = entry.flags & kFlagUtf8;
   open.deflate = !has_stored_suffix(entry.name);
   entry.method = open.deflate ? kMethodDeflated : kMethodStored;
   entry.time_stamp = dos_stamp(facts.modified.local);
@@ -133,12 +160,32 @@ AddResult ZipWriter::add(const Text& raw_name, const Text& source_path, EntryKin
   entry.compressed_size = open.deflate ? 0 : facts.size;
   const bool deflate = open.deflate;
   open_.push_back(std::move(open));
-  if (!read_file(source, deflate)) {
-    // A read error or a stop: the entry cannot be completed, nor the archive.
-    failed_ = true;
-    return AddResult::failed;
+  return read_file(source, deflate);
+}
+
+// Writes out what is under way, the last entry included, and then takes that
+// entry back out of the archive: what follows is written in its place.
+bool ZipWriter::take_back_last_entry() {
+  while (!queued_.empty()) write_next();
+  if (failed_ || entries_.empty()) return false;
+  const ZipEntry& last = entries_.back();
+  if (control_) {
+    control_->entries_done.fetch_sub(1, std::memory_order_relaxed);
+    control_->bytes_done.fetch_sub(last.uncompressed_size, std::memory_order_relaxed);
   }
-  return AddResult::added;
+  const std::uint64_t at = last.local_header_offset;
+  entries_.pop_back();
+  if (at >= buffer_at_) {
+    used_ = static_cast<std::size_t>(at - buffer_at_);
+  } else {
+    // Already in the file: overwritten by what comes next, and what is left
+    // beyond the archive's end is cut off when it is finished.
+    buffer_at_ = at;
+    used_ = 0;
+    written_over_ = true;
+  }
+  header_in_buffer_ = false;
+  return true;
 }
 
 // Cuts the source into blocks as it is read. A block is known to be the last
@@ -298,6 +345,7 @@ bool ZipWriter::finish() {
     const std::uint64_t directory_size = buffer_at_ + block.size() - directory_at;
     append_end_records(block, entries_.size(), directory_at, directory_size);
     ok = file_.write_at(buffer_at_, block.data(), block.size());
+    if (ok && written_over_) ok = file_.truncate(buffer_at_ + block.size());
   }
   ok = file_.flush_and_close() && ok;
   entries_.clear();

@@ -56,6 +56,8 @@ class ZipWriter {
   };
 
   BlockPtr new_block(bool deflate);
+  bool read_entry(OpenEntry& open, const SourceFacts& facts, SourceFile& source);
+  bool take_back_last_entry();
   bool read_file(SourceFile& source, bool deflate);
   void queue(BlockPtr block, bool compress);
   void send();
@@ -80,6 +82,7 @@ class ZipWriter {
   std::size_t used_ = 0;          // bytes waiting in out_
   std::size_t header_at_ = 0;     // where the current entry's header lies in out_
   bool header_in_buffer_ = false;
+  bool written_over_ = false;     // an entry taken back had reached the file
   std::vector<ZipEntry> entries_;
   Bytes out_;
 };

@@ -34,6 +34,8 @@ namespace {
 
 // Small enough that the progress window is served often on slow disks.
 constexpr std::size_t kBlockSize = std::size_t{256} << 10;
+// Reads of a file that keeps changing before its copy, and the whole copy, fail.
+constexpr int kReadAttempts = 3;
 
 
 struct Entry {
@@ -272,17 +274,20 @@ class TreeCopy {
     if (!out.valid()) return false;
     created_.push_back({to, false});
 
-    buffer_.resize(kBlockSize);
-    for (;;) {
-      ssize_t n = ::read(in.get(), buffer_.data(), buffer_.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
+    // A file that changed while it was read (saved in place, appended to)
+    // is read again: the copy holds one version of it, never a mix.
+    for (int attempt = 1;; ++attempt) {
+      std::uint64_t copied = 0;
+      if (!copy_data(in.get(), out.get(), copied)) return false;
+      struct stat after;
+      if (fstat(in.get(), &after) != 0) return false;
+      if (same_version(st, after)) break;
+      state_.done.bytes -= copied;
+      if (attempt == kReadAttempts || lseek(in.get(), 0, SEEK_SET) != 0 || ftruncate(out.get(), 0) != 0 ||
+          lseek(out.get(), 0, SEEK_SET) != 0) {
         return false;
       }
-      if (n == 0) break;
-      if (!write_all(out.get(), buffer_.data(), static_cast<std::size_t>(n))) return false;
-      state_.done.bytes += static_cast<std::uint64_t>(n);
-      if (!report()) return false;
+      st = after;
     }
     struct stat copy;
     if (fstat(out.get(), &copy) != 0) return false;
@@ -294,6 +299,27 @@ class TreeCopy {
     // here or all at once with its root folder (flush_copied_folder).
     if ((flush_each_ || to == target_) && !flush_descriptor(out.get())) return false;
     return out.close();
+  }
+
+  bool copy_data(int in, int out, std::uint64_t& copied) {
+    buffer_.resize(kBlockSize);
+    for (;;) {
+      ssize_t n = ::read(in, buffer_.data(), buffer_.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) return true;
+      if (!write_all(out, buffer_.data(), static_cast<std::size_t>(n))) return false;
+      copied += static_cast<std::uint64_t>(n);
+      state_.done.bytes += static_cast<std::uint64_t>(n);
+      if (!report()) return false;
+    }
+  }
+
+  static bool same_version(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
   }
 
   // The copy belongs to whoever runs the backup. A set-user-ID or set-group-ID

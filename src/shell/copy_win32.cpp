@@ -24,6 +24,7 @@ struct Found {
   bool folder = false;
   bool link = false;  // a junction or folder link
   ULONGLONG size = 0;
+  ULONGLONG written = 0;  // last-write time
 };
 
 // The entries of a folder by name, or the one entry a file path names.
@@ -38,35 +39,43 @@ bool find_entries(const Text& pattern, std::map<Text, Found>& out) {
     f.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     f.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     f.size = (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    f.written = (ULONGLONG{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
   } while (FindNextFileA(find, &data));
   const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
   FindClose(find);
   return complete;
 }
 
+// A copied file is the source's version: the same size and last-write time
+// (the shell keeps the time); a file written while the shell read it is not.
+bool same_file(const Found& copy, const Found& source) {
+  return copy.size == source.size && copy.written == source.written;
+}
+
 // The shell may call a copy done that left files out (one skipped in a
-// question, one it could not read): the copy must hold every file and folder
-// of the source, files at their size.
+// question, one it could not read) or copied one while it was being written:
+// the copy must hold every file and folder of the source, each file as the
+// source is now.
 bool holds_everything(const Text& copy, const Text& source) {
   std::map<Text, Found> from, to;
   if (!find_entries(source + "\\*", from) || !find_entries(copy + "\\*", to)) return false;
   for (const auto& [name, f] : from) {
     auto it = to.find(name);
     if (it == to.end() || it->second.folder != f.folder) return false;
-    if (!f.folder && it->second.size != f.size) return false;
+    if (!f.folder && !same_file(it->second, f)) return false;
     if (f.folder && !f.link && !holds_everything(copy + "\\" + name, source + "\\" + name)) return false;
   }
   return true;
 }
 
-// A copied file has the source's size; a copied folder everything in it.
+// A copied file is its source's version; a copied folder holds everything in it.
 bool copy_is_whole(const Text& copy, const Text& source) {
   std::map<Text, Found> from, to;
   if (!find_entries(source, from) || !find_entries(copy, to) || from.size() != 1 || to.size() != 1) return false;
   const Found& f = from.begin()->second;
   const Found& c = to.begin()->second;
   if (f.folder != c.folder) return false;
-  return f.folder ? holds_everything(copy, source) : f.size == c.size;
+  return f.folder ? holds_everything(copy, source) : same_file(c, f);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "shell/shell.h"
 #include "support/fs.h"
@@ -101,6 +103,66 @@ TEST(CopyFaults, AReadErrorInASourceFailsTheCopy) {
   EXPECT_FALSE(tamsel::shell_copy(tmp / "tree", share / "tree"));
   EXPECT_FALSE(tamsel::shell_copy(tmp / "b.bin", share / "tree/sub/deeper/b.bin"));
   expect_nothing_left(tmp.path());
+}
+
+// A file that changes while it is copied is copied again: the copy holds one
+// whole version of it, never a mix; one that is still changing after three
+// reads fails the copy, which leaves nothing.
+TEST(CopyFaults, AFileThatChangesWhileCopiedIsCopiedAgainOrFailsTheCopy) {
+  const struct {
+    const char* fault;
+    bool copied;
+    char content;
+  } cases[] = {
+      {"--rewritten=doc.txt@1", true, 'A'},
+      {"--rewritten=doc.txt@2", true, 'B'},
+      {"--rewritten=doc.txt@3", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    FaultFs share({c.fault});
+    REQUIRE_MOUNTED(share);
+    ASSERT_TRUE(make_folder(share / "docs"));
+    ASSERT_TRUE(write_file(share / "docs/doc.txt", Text(3 << 20, 'o')));
+    TempFolder tmp;
+    EXPECT_EQ(tamsel::shell_copy(tmp / "docs", share / "docs"), c.copied);
+    if (!c.copied) {
+      expect_nothing_left(tmp.path());
+      continue;
+    }
+    EXPECT_EQ(read_file(tmp / "docs/doc.txt"), Text(3 << 20, c.content));
+  }
+}
+
+// Real writers on a real disk, acting while the copy reads (after its first
+// block): an editor that truncates and writes the file anew, and one that
+// saves by renaming a new file over it. The first copy is read again and
+// holds the new text; the second keeps the version it opened, whole.
+TEST(CopyFaults, RealWritersInTheMiddleOfTheCopy) {
+  struct Writer final : tamsel::Progress {
+    explicit Writer(std::function<void()> act) : act_(std::move(act)) {}
+    bool update(const tamsel::ProgressState& state) override {
+      if (state.done.bytes > 0 && act_) std::exchange(act_, nullptr)();
+      return true;
+    }
+    std::function<void()> act_;
+  };
+  TempFolder tmp;
+  const Text doc = tmp / "doc.txt";
+  const Text old_text(4 << 20, 'o'), new_text(3 << 20, 'n');
+
+  ASSERT_TRUE(write_file(doc, old_text));
+  Writer in_place([&] { ASSERT_TRUE(write_file(doc, new_text)); });
+  ASSERT_TRUE(tamsel::copy_to_new(tmp / "in-place.txt", doc, &in_place));
+  EXPECT_EQ(read_file(tmp / "in-place.txt"), new_text);
+
+  ASSERT_TRUE(write_file(doc, old_text));
+  Writer renamed([&] {
+    ASSERT_TRUE(write_file(tmp / ".doc.txt.new", new_text));
+    ASSERT_EQ(rename((tmp / ".doc.txt.new").c_str(), doc.c_str()), 0);
+  });
+  ASSERT_TRUE(tamsel::copy_to_new(tmp / "renamed.txt", doc, &renamed));
+  EXPECT_EQ(read_file(tmp / "renamed.txt"), old_text);
 }
 
 TEST(CopyFaults, ACopySurvivesAPowerCutRightAfterSuccess) {

@@ -9,6 +9,10 @@
 //   --fsync-error=PATTERN     fsync() of a file whose name matches fails (EIO)
 //   --slow=NAME@MS            every read of NAME takes MS milliseconds
 //   --growing=NAME            NAME grows by 4 KiB at every read
+//   --rewritten=NAME@PASSES   NAME is rewritten in place (same size, new bytes,
+//                             new time) in the middle of each of the first
+//                             PASSES reads of it from its start, as an editor
+//                             that saves in place does while it is read
 //   --no-rename-noreplace     renameat2(RENAME_NOREPLACE) fails with EINVAL
 //   --no-link                 link() fails with EPERM
 // Usage: tamsel-faultfs MOUNTPOINT [fault options] [fuse options]
@@ -49,6 +53,9 @@ struct Faults {
   std::string slow_name;
   int slow_ms = 0;
   std::string growing;
+  std::string rewritten_name;
+  int rewrite_passes = 0;
+  bool rewritten_in_pass = false;
   bool no_rename_noreplace = false;
   bool no_link = false;
 };
@@ -292,6 +299,17 @@ int fs_read(const char* path, char* buffer, std::size_t size, off_t offset, stru
   if (name == g_faults.slow_name) std::this_thread::sleep_for(std::chrono::milliseconds(g_faults.slow_ms));
   if (name == g_faults.read_error_name && offset + static_cast<off_t>(size) > g_faults.read_error_offset) return -EIO;
   if (name == g_faults.growing && n.data.size() < (std::size_t{1} << 20)) n.data.append(4096, 'g');
+  if (name == g_faults.rewritten_name) {
+    if (offset == 0) g_faults.rewritten_in_pass = false;
+    if (offset > 0 && !g_faults.rewritten_in_pass && g_faults.rewrite_passes > 0) {
+      // Each rewrite fills the file with the next letter: 'A', 'B', ...
+      const char fill = static_cast<char>(n.data.empty() || n.data[0] < 'A' || n.data[0] >= 'Z' ? 'A' : n.data[0] + 1);
+      n.data.assign(n.data.size(), fill);
+      n.mtime = now();
+      --g_faults.rewrite_passes;
+      g_faults.rewritten_in_pass = true;
+    }
+  }
   if (offset >= static_cast<off_t>(n.data.size())) return 0;
   const std::size_t count = std::min(size, n.data.size() - static_cast<std::size_t>(offset));
   std::memcpy(buffer, n.data.data() + offset, count);
@@ -367,10 +385,10 @@ struct Option {
 // Takes this program's own options out of the arguments; the rest goes to FUSE.
 std::vector<char*> parse(int argc, char** argv) {
   std::vector<char*> rest;
-  std::string read_error, slow;
+  std::string read_error, slow, rewritten;
   const Option options[] = {{"--read-error=", &read_error}, {"--close-error=", &g_faults.close_error},
                             {"--fsync-error=", &g_faults.fsync_error}, {"--slow=", &slow},
-                            {"--growing=", &g_faults.growing}};
+                            {"--growing=", &g_faults.growing}, {"--rewritten=", &rewritten}};
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     bool taken = false;
@@ -391,6 +409,10 @@ std::vector<char*> parse(int argc, char** argv) {
   if (const std::size_t at = slow.find('@'); at != std::string::npos) {
     g_faults.slow_name = slow.substr(0, at);
     g_faults.slow_ms = std::atoi(slow.c_str() + at + 1);
+  }
+  if (const std::size_t at = rewritten.find('@'); at != std::string::npos) {
+    g_faults.rewritten_name = rewritten.substr(0, at);
+    g_faults.rewrite_passes = std::atoi(rewritten.c_str() + at + 1);
   }
   return rest;
 }
