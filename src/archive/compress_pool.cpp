@@ -30,7 +30,7 @@ CompressPool::~CompressPool() {
 }
 
 void CompressPool::compress(BlockDeflater& deflater, DataBlock* block) {
-  if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+  if (stopped_.load(std::memory_order_relaxed) || (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed))) {
     block->ok = false;
   } else {
     deflater.compress(*block);

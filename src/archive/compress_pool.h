@@ -30,12 +30,16 @@ class CompressPool {
   // Gives up the blocks not yet started and waits for those at work; after
   // it no thread touches a block handed in before.
   void drain();
+  // From now on blocks are no longer compressed (they end not ok), as after
+  // a cancel: the archive can no longer be completed.
+  void stop() { stopped_.store(true, std::memory_order_relaxed); }
 
  private:
   void run();
   void compress(BlockDeflater& deflater, DataBlock* block);
 
   const std::atomic<bool>* cancel_;
+  std::atomic<bool> stopped_{false};
   unsigned count_ = 0;
   std::mutex mutex_;
   std::condition_variable work_;

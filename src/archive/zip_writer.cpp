@@ -197,7 +197,7 @@ bool ZipWriter::read_file(SourceFile& source, bool deflate) {
   current->begins_entry = true;
   ReadEnd read = fill(source, *current);
   while (read == ReadEnd::full) {
-    if (cancelled()) return false;
+    if (cancelled() || failed_) return false;
     BlockPtr next = new_block(deflate);
     next->dictionary = std::min(kWindowSize, current->size);
     next->input.resize(next->dictionary + kBlockSize);
@@ -262,6 +262,9 @@ void ZipWriter::write_next() {
   }
   if (block->ends_entry) open_.pop_front();
   spare_.push_back(std::move(block));
+  // The first write that fails stops the compressing threads, and the
+  // reading (read_file looks at failed_ before every block).
+  if (failed_) pool_->stop();
 }
 
 bool ZipWriter::begin_entry(OpenEntry& open) {

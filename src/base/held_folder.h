@@ -29,9 +29,11 @@ class HeldFolder {
   // Opens the folder at path, first creating it when nothing is there (one
   // level on Linux, where a missing level may be a stick's mount point; on
   // Windows with the folders above it, as the shell's copy makes them), with
-  // no access for group and others beyond shared (its x follows its r). refused: what is there is no folder, or is a link, or belongs to
-  // another user (root excepted), or others may write in it without the
-  // sticky bit. failed: it could not be made or opened.
+  // no access for group and others beyond shared (its x follows its r).
+  // refused: what is there is no folder, or is a link, or belongs to another
+  // user (root excepted), or others may write in it without the sticky bit,
+  // or it is append-only (where nothing staged could ever be renamed or
+  // removed). failed: it could not be made or opened.
   FolderHold hold(const Text& path, SharedAccess shared);
 
   // The path to write through: a name joined to it reaches the held folder

@@ -3,7 +3,9 @@
 // that another run can tell a temporary being written from one left behind.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +103,12 @@ FolderHold HeldFolder::hold(const Text& folder, SharedAccess shared) {
   struct stat st;
   if (fstat(fd.get(), &st) != 0) return FolderHold::failed;
   if (!acceptable(st)) return FolderHold::refused;
+  // In an append-only (or immutable) folder nothing can be renamed or
+  // removed: a temporary could never become the backup nor go away again.
+  int flags = 0;
+  if (ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
+    return FolderHold::refused;
+  }
   // Exclusive for a moment when no other run holds it, to clear what killed
   // runs left; then shared for as long as it is held.
   if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) remove_temporaries_in(fd.get());

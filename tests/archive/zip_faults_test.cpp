@@ -164,6 +164,26 @@ TEST(ZipFaults, AFileThatGrewWhileReadIsArchivedAsItStands) {
   EXPECT_EQ(content.find_first_not_of('g', 10000), std::string::npos);
 }
 
+// The first write that fails (here: the disk is full after 1 MiB of a 32 MiB
+// archive) stops the reading and the compressing: the archive fails without
+// reading the rest of its source.
+TEST(ZipFaults, AFailedWriteStopsTheReadingAtOnce) {
+  FaultFs share;
+  REQUIRE_MOUNTED(share);
+  Tmpfs disk(1 << 20);
+  REQUIRE_MOUNTED(disk);
+  std::string noise(32 << 20, '\0');
+  std::uint32_t x = 4711;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  ASSERT_TRUE(write_file(share / "big.bin", noise));
+  ASSERT_EQ(zip_compress(share / "big.bin", disk / "big.zip"), 0);
+  EXPECT_TRUE(list_folder(disk.path()).empty());
+  const std::string counts = read_file(share / ".bytes-read").value_or("");
+  const std::size_t at = counts.find("big.bin ");
+  ASSERT_NE(at, std::string::npos) << counts;
+  EXPECT_LT(std::stoull(counts.substr(at + 8)), 8ull << 20) << "read after the disk was full";
+}
+
 TEST(ZipFaults, AnArchiveSurvivesAPowerCutRightAfterSuccess) {
   TempFolder tmp;
   make_tree(tmp / "tree");

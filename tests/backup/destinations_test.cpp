@@ -21,6 +21,7 @@
 #include "shell/shell.h"
 #include "support/fs.h"
 #include "support/mounts.h"
+#include "support/process.h"
 #include "support/zip_reader.h"
 #include "support/zip_readers.h"
 
@@ -354,6 +355,44 @@ TEST_P(Destinations, AnItemWhoseNameIsAtTheLimitIsBackedUp) {
 
 INSTANTIATE_TEST_SUITE_P(RealFileSystems, Destinations, ::testing::ValuesIn(kDestinations),
                          [](const auto& info) { return Text(info.param.name); });
+
+}  // namespace
+}  // namespace tamsel
+
+namespace tamsel {
+namespace {
+
+// An append-only backup folder (chattr +a on ext4) lets names be made but
+// never renamed or removed: a backup there fails before it writes anything,
+// and the folder holds afterwards exactly what it held before.
+TEST(AppendOnlyFolder, GetsNothingFromAFailedBackup) {
+  test::Ext4Loop disk(std::size_t{32} << 20);
+  REQUIRE_MOUNTED(disk);
+  ASSERT_TRUE(test::make_folder(disk / "custom"));
+  ASSERT_TRUE(test::make_folder(disk / "custom/allvorinbak"));
+  test::TempFolder tmp;
+  ASSERT_TRUE(test::write_file(tmp / "report.txt", "report"));
+  ASSERT_TRUE(test::make_folder(tmp / "report"));
+  ASSERT_TRUE(test::write_file(tmp / "report/a.txt", "a"));
+  const Text folder = disk / "custom/allvorinbak/reportbak";
+  ASSERT_TRUE(test::make_folder(folder));
+  ASSERT_TRUE(test::write_file(folder + "/earlier.txt", "kept"));
+  ASSERT_EQ(test::run_program({"chattr", "+a", folder}).status, 0);
+
+  Host host(disk / "custom");
+  set_open_hook([](const Text&) {});
+  for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+    host.compression_ = compression;
+    for (const Text& item : {tmp / "report.txt", tmp / "report"}) {
+      SCOPED_TRACE(item);
+      run_backup(std::vector<Text>{item}, host);
+      EXPECT_EQ(host.status, "备份：失败！");
+      EXPECT_EQ(test::list_folder(folder), std::vector<Text>{"earlier.txt"});
+    }
+  }
+  set_open_hook(nullptr);
+  test::run_program({"chattr", "-a", folder});
+}
 
 }  // namespace
 }  // namespace tamsel

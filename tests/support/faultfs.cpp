@@ -14,6 +14,8 @@
 //                             PASSES reads of it from its start, as an editor
 //                             that saves in place does while it is read
 //   --no-rename-noreplace     renameat2(RENAME_NOREPLACE) fails with EINVAL
+// The file /.bytes-read tells how many bytes of each file name were read
+// ("NAME BYTES" lines).
 //   --no-link                 link() fails with EPERM
 // Usage: tamsel-faultfs MOUNTPOINT [fault options] [fuse options]
 #define FUSE_USE_VERSION 31
@@ -65,6 +67,14 @@ std::map<ino_t, Node> g_nodes;
 ino_t g_next = 2;
 constexpr ino_t kRoot = 1;
 const char kControl[] = "/.control";
+const char kBytesRead[] = "/.bytes-read";
+std::map<std::string, unsigned long long> g_bytes_read;
+
+std::string bytes_read_text() {
+  std::string text;
+  for (const auto& [name, bytes] : g_bytes_read) text += name + " " + std::to_string(bytes) + "\n";
+  return text;
+}
 
 struct timespec now() {
   struct timespec t;
@@ -149,10 +159,11 @@ void* fs_init(struct fuse_conn_info*, struct fuse_config* config) {
 }
 
 int fs_getattr(const char* path, struct stat* st, struct fuse_file_info*) {
-  if (std::strcmp(path, kControl) == 0) {
+  if (std::strcmp(path, kControl) == 0 || std::strcmp(path, kBytesRead) == 0) {
     std::memset(st, 0, sizeof *st);
     st->st_mode = S_IFREG | 0600;
     st->st_nlink = 1;
+    if (std::strcmp(path, kBytesRead) == 0) st->st_size = static_cast<off_t>(bytes_read_text().size());
     return 0;
   }
   const ino_t ino = find(path);
@@ -282,7 +293,7 @@ int fs_truncate(const char* path, off_t size, struct fuse_file_info* fi) {
 }
 
 int fs_open(const char* path, struct fuse_file_info* fi) {
-  if (std::strcmp(path, kControl) == 0) {
+  if (std::strcmp(path, kControl) == 0 || std::strcmp(path, kBytesRead) == 0) {
     fi->fh = 0;
     return 0;
   }
@@ -294,6 +305,13 @@ int fs_open(const char* path, struct fuse_file_info* fi) {
 }
 
 int fs_read(const char* path, char* buffer, std::size_t size, off_t offset, struct fuse_file_info* fi) {
+  if (std::strcmp(path, kBytesRead) == 0) {
+    const std::string text = bytes_read_text();
+    if (offset >= static_cast<off_t>(text.size())) return 0;
+    const std::size_t count = std::min(size, text.size() - static_cast<std::size_t>(offset));
+    std::memcpy(buffer, text.data() + offset, count);
+    return static_cast<int>(count);
+  }
   Node& n = g_nodes[fi->fh];
   const std::string name = last_name(path);
   if (name == g_faults.slow_name) std::this_thread::sleep_for(std::chrono::milliseconds(g_faults.slow_ms));
@@ -313,6 +331,7 @@ int fs_read(const char* path, char* buffer, std::size_t size, off_t offset, stru
   if (offset >= static_cast<off_t>(n.data.size())) return 0;
   const std::size_t count = std::min(size, n.data.size() - static_cast<std::size_t>(offset));
   std::memcpy(buffer, n.data.data() + offset, count);
+  g_bytes_read[name] += count;
   return static_cast<int>(count);
 }
 
