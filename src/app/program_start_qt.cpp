@@ -8,20 +8,35 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
-#include <memory>
+#include <cstdlib>
+#include <utility>
 
 #include "app/frontend.h"
 #include "app/program_end_qt.h"
 #include "app/qt_platform_choice.h"
+#include "base/staging.h"
 
 namespace tamsel::frontend {
 
 namespace {
-std::unique_ptr<QApplication> g_application;
+// Made and deleted by the session, never by exit(): Qt ends the program with
+// exit(1) when the X server goes away, and destroying the application then,
+// with its connection gone, crashes.
+QApplication* g_application = nullptr;
+bool g_session_ended = false;
+
+// Runs at exit() before Qt's own objects are destroyed: when the session did
+// not end, the display went away in the middle. The backups under way are
+// removed, and the program ends without running any more destructors.
+void end_without_a_display() {
+  if (g_session_ended) return;
+  remove_temporaries_under_way();
+  _exit(1);
+}
 
 // Qt's own texts (the folder picker's) in the program's language.
 void load_qt_translations() {
-  auto* translator = new QTranslator(g_application.get());
+  auto* translator = new QTranslator(g_application);
   if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(translator);
@@ -36,7 +51,10 @@ void begin_ui_session() {
   static char name[] = "tamsel";
   static char* arguments[] = {name, nullptr};
   static int count = 1;
-  g_application = std::make_unique<QApplication>(count, arguments);
+  g_application = new QApplication(count, arguments);
+  g_session_ended = false;
+  static const bool registered = std::atexit(end_without_a_display) == 0;
+  static_cast<void>(registered);
   QApplication::setQuitOnLastWindowClosed(false);
   load_qt_translations();
   QIcon icon;
@@ -45,7 +63,10 @@ void begin_ui_session() {
   QApplication::setWindowIcon(icon);
 }
 
-void end_ui_session() { g_application.reset(); }
+void end_ui_session() {
+  g_session_ended = true;
+  delete std::exchange(g_application, nullptr);
+}
 
 void set_working_folder(const Text& folder) {
   if (!folder.empty() && chdir(folder.c_str()) != 0) {

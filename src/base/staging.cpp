@@ -1,10 +1,26 @@
 #include "base/staging.h"
 
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace tamsel {
 
 namespace {
+
+// The temporaries of the StagedBackups that exist now.
+std::mutex g_under_way_mutex;
+std::set<Text> g_under_way;
+
+void under_way(const Text& path, bool is) {
+  if (path.empty()) return;
+  std::lock_guard lock(g_under_way_mutex);
+  if (is) {
+    g_under_way.insert(path);
+  } else {
+    g_under_way.erase(path);
+  }
+}
 
 // Index just past the last separator (0 when there is none).
 std::size_t name_start(const Text& path) {
@@ -33,9 +49,18 @@ StagedBackup::StagedBackup(const Text& final_path) {
     if (k > 1) candidate += '-' + std::to_string(k);
     if (!entry_exists(candidate)) {
       path_ = candidate;
+      under_way(path_, true);
       return;
     }
   }
+}
+
+StagedBackup::~StagedBackup() { under_way(path_, false); }
+
+void remove_temporaries_under_way() {
+  std::lock_guard lock(g_under_way_mutex);
+  for (const Text& path : g_under_way) remove_entry(path);
+  g_under_way.clear();
 }
 
 bool is_temporary_name(const Text& name) {

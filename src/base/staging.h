@@ -21,6 +21,9 @@ class StagedBackup {
   // (".report.txt.partial-4711"). Nothing is created here; the writer
   // creates path() exclusively and removes what it made when it fails.
   explicit StagedBackup(const Text& final_path);
+  ~StagedBackup();
+  StagedBackup(const StagedBackup&) = delete;
+  StagedBackup& operator=(const StagedBackup&) = delete;
 
   // Empty when no such name can be formed (an unusable final path).
   const Text& path() const { return path_; }
@@ -34,6 +37,11 @@ class StagedBackup {
  private:
   Text path_;
 };
+
+// Removes the temporaries of the backups being written now, for a program
+// that has to end at once (its display went away): what it leaves behind is
+// only what it had finished.
+void remove_temporaries_under_way();
 
 // True for a name that StagedBackup gives its temporaries
 // (".report.txt.partial-4711", ".report.txt.partial-4711-2").
