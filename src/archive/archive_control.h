@@ -4,6 +4,9 @@
 // thread may read the figures and ask for a stop.
 #include <atomic>
 #include <cstdint>
+#include <vector>
+
+#include "base/text.h"
 
 namespace tamsel {
 
@@ -11,6 +14,9 @@ struct ArchiveControl {
   // Threads that compress; 0: one per processor core. The archive's bytes
   // are the same whatever the number.
   unsigned threads = 0;
+  // Folders below the source that the archive leaves out: the backup's own
+  // (a custom folder inside the folder being archived). Set before writing.
+  std::vector<Text> left_out;
   // Known once the source has been looked through, before any data is
   // written: the bytes of every file and the number of entries.
   std::atomic<bool> measured{false};

@@ -22,8 +22,14 @@ bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& obse
   WalkState state;
   state.writer = &writer;
   state.root = root;
+  if (control) {
+    for (const Text& folder : control->left_out) {
+      FileIdentity identity;
+      if (folder_identity(folder, identity)) state.left_out.insert(identity);
+    }
+  }
   if (observer || control) {
-    const TreeSize size = measure_tree(root);
+    const TreeSize size = measure_tree(root, state.left_out);
     state.total = size.entries;
     if (observer) state.observer = &observer;
     if (control) {

@@ -143,6 +143,9 @@ struct FolderListing {
 };
 FolderListing list_folder(const Text& folder, bool with_sizes = false);
 
+// The identity of the folder at path (following links); false when there is none.
+bool folder_identity(const Text& path, FileIdentity& out);
+
 // The external attributes of a folder's member (its Unix mode in the upper
 // half on Linux; the fixed folder value on Windows).
 std::uint32_t folder_attributes(const Text& folder);

@@ -209,6 +209,13 @@ FolderListing list_folder(const Text& folder, bool with_sizes) {
   return listing;
 }
 
+bool folder_identity(const Text& path, FileIdentity& out) {
+  struct stat st;
+  if (!is_usable_path(path) || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  out = identity_of(st);
+  return true;
+}
+
 std::uint32_t folder_attributes(const Text& folder) {
   constexpr std::uint32_t kDosFolder = 0x10;
   struct stat st;

@@ -214,6 +214,10 @@ FileMoment moment_now() {
   return m;
 }
 
+bool folder_identity(const Text& path, FileIdentity& out) {
+  return is_usable_path(path) && path_kind(path) == PathKind::folder && identity_of_path(path, out);
+}
+
 std::uint32_t folder_attributes(const Text&) { return 0x41C00010; }
 
 }  // namespace tamsel

@@ -3,7 +3,8 @@
 namespace tamsel {
 namespace {
 
-void measure_below(const Text& folder, const FolderListing& listing, FolderSet& counted, TreeSize& size) {
+void measure_below(const Text& folder, const FolderListing& listing, const FolderSet& left_out, FolderSet& counted,
+                   TreeSize& size) {
   counted.insert(listing.identity);
   for (const ListedName& item : listing.names) {
     if (item.kind == PathKind::file) {
@@ -13,9 +14,9 @@ void measure_below(const Text& folder, const FolderListing& listing, FolderSet& 
     if (item.kind != PathKind::folder) continue;
     const Text sub = join_path(folder, item.name);
     FolderListing inner = list_folder(sub, true);
-    if (inner.gone) continue;
+    if (inner.gone || (inner.ok && left_out.contains(inner.identity))) continue;
     ++size.entries;
-    if (inner.ok && !counted.contains(inner.identity)) measure_below(sub, inner, counted, size);
+    if (inner.ok && !counted.contains(inner.identity)) measure_below(sub, inner, left_out, counted, size);
   }
 }
 
@@ -42,12 +43,12 @@ int progress_percent(long long done, long long total) {
   return static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100.0);
 }
 
-TreeSize measure_tree(const Text& root) {
+TreeSize measure_tree(const Text& root, const FolderSet& left_out) {
   TreeSize size;
   FolderListing listing = list_folder(root, true);
   if (!listing.ok) return size;
   FolderSet counted;
-  measure_below(root, listing, counted, size);
+  measure_below(root, listing, left_out, counted, size);
   return size;
 }
 
@@ -78,6 +79,8 @@ bool walk_folder(WalkState& s, const Text& folder, const FolderListing& listing)
       inner = list_folder(sub);
       if (inner.gone) continue;
       if (!inner.ok) return false;
+      // The backup's own folders: not part of what is backed up.
+      if (s.left_out.contains(inner.identity)) continue;
     }
     if (s.writer->add(name, sub, EntryKind::folder) != AddResult::added) return false;
     entry_done(s, sub);

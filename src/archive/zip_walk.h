@@ -22,6 +22,7 @@ struct WalkState {
   Text last;                              // full path of the last entry added
   bool stop = false;
   FolderSet walked;                       // folders whose contents are in the archive
+  FolderSet left_out;                     // folders neither entered nor walked
 };
 
 // The path below the root ("" for the root itself); false when path does not
@@ -34,7 +35,7 @@ struct TreeSize {
   long long entries = 0;
   std::uint64_t bytes = 0;
 };
-TreeSize measure_tree(const Text& root);
+TreeSize measure_tree(const Text& root, const FolderSet& left_out = {});
 
 // Adds the contents of a listed folder: its files, then each subfolder's
 // entry followed by that subfolder's contents. False when an entry could not

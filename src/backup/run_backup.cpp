@@ -38,8 +38,10 @@ ProgressState archive_state(const ArchiveControl& control) {
 // Writes the archive on a thread of its own; this thread keeps the progress
 // window and every other window of the program alive meanwhile, and the
 // window's answer false cancels the writing.
-bool write_archive_with_progress(const Text& source, const Text& staged, Progress& progress) {
+bool write_archive_with_progress(const Text& source, const Text& staged, Progress& progress,
+                                 const std::vector<Text>& left_out) {
   ArchiveControl control;
+  control.left_out = left_out;
   ArchiveTask task(source, staged, control);
   while (!task.wait_for(kProgressStep)) {
     if (!progress.update(archive_state(control))) control.cancel = true;
@@ -48,16 +50,19 @@ bool write_archive_with_progress(const Text& source, const Text& staged, Progres
 }
 
 // Writes the backup of source into the new path staged, showing its progress
-// where the host has a window for it.
-bool write_backup(const Text& source, Compression compression, const Text& staged, BackupRunHost& host) {
+// where the host has a window for it. The folders left_out (the backup's own,
+// when they lie inside a dropped folder) are not backed up with it.
+bool write_backup(const Text& source, Compression compression, const Text& staged, BackupRunHost& host,
+                  const std::vector<Text>& left_out) {
   Text name_source = source;
   if (compression == Compression::PlainCopy) {
     std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Copy, item_name(name_source));
-    return copy_to_new(staged, source, progress.get());
+    return copy_to_new(staged, source, progress.get(), left_out);
   }
   std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Archive, item_name(name_source));
-  if (progress) return write_archive_with_progress(source, staged, *progress);
+  if (progress) return write_archive_with_progress(source, staged, *progress, left_out);
   ArchiveControl control;  // every core all the same
+  control.left_out = left_out;
   return write_archive(source, staged, {}, &control) == 1;
 }
 
@@ -122,7 +127,10 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, O
     return join_path(held.path(), backup_name(item, item_is_folder, compression, stamp));
   };
   StagedBackup staged(target(1));
-  const bool written = !staged.path().empty() && write_backup(dropped, compression, staged.path(), host) &&
+  std::vector<Text> left_out{held.path()};
+  if (location == Location::Custom) left_out.push_back(base.path());
+  const bool written = !staged.path().empty() &&
+                       write_backup(dropped, compression, staged.path(), host, left_out) &&
                        !staged.publish(target).empty();
   opened.open(shown_folder);
   return written;

@@ -121,11 +121,16 @@ bool flush_descriptor(int fd) { return fsync(fd) == 0; }
 
 class TreeCopy {
  public:
-  TreeCopy(const Text& target, const Text& source, Progress* progress)
+  TreeCopy(const Text& target, const Text& source, Progress* progress, const std::vector<Text>& left_out)
       : target_(without_trailing_separators(target)),
         source_(without_trailing_separators(source)),
         shown_name_(last_name(source_)),
-        progress_(progress) {}
+        progress_(progress) {
+    for (const Text& folder : left_out) {
+      struct stat st;
+      if (is_usable_path(folder) && stat(folder.c_str(), &st) == 0) left_out_.insert({st.st_dev, st.st_ino});
+    }
+  }
 
   bool run() {
     if (!is_usable_path(target_) || !is_usable_path(source_)) return false;
@@ -192,6 +197,8 @@ class TreeCopy {
         if (errno == ENOENT) continue;  // gone since the folder was read
         return false;
       }
+      // The backup's own folders are not part of what is backed up.
+      if (S_ISDIR(entry.st.st_mode) && left_out_.contains({entry.st.st_dev, entry.st.st_ino})) continue;
       const std::size_t at = out.size();
       out.push_back(entry);
       count(entry);
@@ -410,6 +417,7 @@ class TreeCopy {
   bool flush_each_ = true;  // fsync() every entry, or syncfs() once at the root
   bool holds_links_ = true;  // links are copied as links, or as what they point to
   std::set<std::pair<dev_t, ino_t>> walked_;  // folders listed, by device and inode
+  std::set<std::pair<dev_t, ino_t>> left_out_;  // folders not copied
 };
 
 }  // namespace
@@ -418,9 +426,9 @@ class TreeCopy {
 // target, with contents, modification times and permission bits, and puts the
 // copy on stable storage. Never replaces anything: false when target exists.
 // Inside a folder, links are copied as links and never followed.
-bool copy_to_new(const Text& target, const Text& source, Progress* progress) {
+bool copy_to_new(const Text& target, const Text& source, Progress* progress, const std::vector<Text>& left_out) {
   if (source.empty()) return false;
-  TreeCopy copy(target, source, progress);
+  TreeCopy copy(target, source, progress, left_out);
   return copy.run();
 }
 

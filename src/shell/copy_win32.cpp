@@ -78,13 +78,32 @@ bool copy_is_whole(const Text& copy, const Text& source) {
   return f.folder ? holds_everything(copy, source) : same_file(c, f);
 }
 
+// Whether path is folder or lies below it (names compared as Windows does,
+// regardless of the case of their letters).
+bool lies_inside(const Text& path, const Text& folder) {
+  Text inner = path, outer = folder;
+  while (!inner.empty() && ends_in_separator(inner)) inner.pop_back();
+  while (!outer.empty() && ends_in_separator(outer)) outer.pop_back();
+  if (outer.empty() || inner.size() < outer.size()) return false;
+  if (CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, inner.c_str(), static_cast<int>(outer.size()),
+                     outer.c_str(), static_cast<int>(outer.size())) != CSTR_EQUAL) {
+    return false;
+  }
+  return inner.size() == outer.size() || inner[outer.size()] == kSeparator;
+}
+
 }  // namespace
 
 // The shell shows its own progress dialog: progress is unused here.
-bool copy_to_new(const Text& target, const Text& source, Progress* /*progress*/) {
+bool copy_to_new(const Text& target, const Text& source, Progress* /*progress*/, const std::vector<Text>& left_out) {
   // A NUL inside a path would turn it into a list of several; an empty
   // target would make the shell copy into the working folder.
   if (!is_usable_path(source) || !is_usable_path(target)) return false;
+  // The shell cannot leave a folder out, and copying a folder into itself
+  // goes wrong in its own ways: refused before it is called.
+  for (const Text& folder : left_out) {
+    if (lies_inside(folder, source)) return false;
+  }
   const Text from = path_list(source);
   const Text to = path_list(target);
 

@@ -2,6 +2,7 @@
 // The shell services the rest of the program calls: folder test and creation,
 // opening, copying, the folder picker, the desktop folder and shortcuts.
 #include <functional>
+#include <vector>
 
 #include "base/progress.h"
 #include "base/text.h"
@@ -19,8 +20,12 @@ void shell_open(const Text& target);
 // shell shows its own progress dialog and progress is unused.
 bool shell_copy(const Text& target, const Text& source, Progress* progress = nullptr);
 // The copy itself: to the new path target, which nothing may hold yet. What
-// it made is removed again when it fails. Progress as for shell_copy.
-bool copy_to_new(const Text& target, const Text& source, Progress* progress = nullptr);
+// it made is removed again when it fails. Progress as for shell_copy. The
+// folders left_out (the backup's own, when a custom folder lies inside the
+// source) are not copied; where the shell copies (Windows) and one of them
+// lies inside the source, the copy fails before the shell is called.
+bool copy_to_new(const Text& target, const Text& source, Progress* progress = nullptr,
+                 const std::vector<Text>& left_out = {});
 // The folder picker, opened at start when that is a folder; empty when
 // cancelled.
 Text choose_folder(const Text& title, const Text& start = Text());

@@ -5,6 +5,7 @@
 // (src/app/wiring.cpp) where the drop comes through the drop event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -549,6 +550,49 @@ TEST_F(RunBackup, LocationIsReadOncePerDropCompressionAndCustomFolderPerItem) {
   EXPECT_EQ(opened_[2], items.base() + "报告bak");
   EXPECT_EQ(opened_[3], join_path(join_path(second, "allvorinbak"), "photosbak"));
   EXPECT_EQ(status(), kSucceeded);
+}
+
+// A custom folder inside the dropped folder: its backups leave out the
+// backup's own folders (the custom base and the backup folder), so that no
+// backup holds the earlier ones and an archive never meets itself. Where the
+// shell copies (Windows) a plain copy cannot leave them out and fails first.
+TEST_F(RunBackup, ACustomFolderInsideTheDroppedFolderIsLeftOut) {
+  Items items;
+  const Text custom = join_path(items.folder, "backups");
+  ASSERT_TRUE(make_folder(custom));
+  controls_.set_caption(Control::标签1, custom);
+  const Text backups = join_path(join_path(custom, "allvorinbak"), "photosbak");
+#ifdef _WIN32
+  const bool copies = false;
+#else
+  const bool copies = true;
+#endif
+  std::vector<Text> expected;
+  for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+    choose(Location::Custom, compression);
+    const bool works = compression == Compression::Archive || copies;
+    for (const Text& stamp : {kTime, kTime + " (2)"}) {
+      SCOPED_TRACE(stamp);
+      run_backup(items.folder);
+      EXPECT_EQ(status(), works ? kSucceeded : kFailed);
+      if (!works) continue;
+      if (compression == Compression::PlainCopy) {
+        const Text copy = join_path(backups, "photos" + stamp);
+        expected.push_back("photos" + stamp);
+        EXPECT_EQ(list_folder(copy), (std::vector<Text>{"a.jpg", "backups", "sub"}));
+        EXPECT_EQ(list_folder(join_path(copy, "backups")), std::vector<Text>{});
+      } else {
+        expected.push_back("photos" + stamp + ".zip");
+        const test::Archive zip = test::read_zip(join_path(backups, "photos" + stamp + ".zip"));
+        ASSERT_TRUE(zip.ok) << zip.error;
+        std::vector<std::string> names = test::names_of(zip);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "backups/", "sub/", "sub/b.txt"}));
+      }
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(list_folder(backups), expected);
 }
 
 TEST_F(RunBackup, CustomBaseIsMadeBeforeTheBackupFolder) {
