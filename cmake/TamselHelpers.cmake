@@ -18,6 +18,11 @@ function(tamsel_test name)
       get_filename_component(tree_name ${tree} NAME)
       tamsel_register_test(${name}.${tree_name} ${name} ${T_DISPLAY}
                            ${T_ENV} TAMSEL_WINDOWS_BIN=${tree}/bin)
+      # Such tests end the tree's Wine server (to start one that sees their
+      # mounts), which would end the Wine programs of another such test.
+      if(TAMSEL_RUN_TESTS)
+        set_property(TEST ${name}.${tree_name} APPEND PROPERTY RESOURCE_LOCK wine-${tree_name})
+      endif()
     endforeach()
   else()
     tamsel_register_test(${name} ${name} ${T_DISPLAY} ${T_ENV})

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "base/handles_win32.h"
 #include "base/staging.h"
 #include "shell/modal_guard_win32.h"
 #include "shell/shell.h"
@@ -92,6 +93,39 @@ bool lies_inside(const Text& path, const Text& folder) {
   return inner.size() == outer.size() || inner[outer.size()] == kSeparator;
 }
 
+// Puts one copied file or folder on stable storage: the shell's copy does
+// not. A read-only file is opened up for the moment it takes.
+bool flush_entry(const Text& path, bool folder) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  const bool read_only = !folder && (attributes & FILE_ATTRIBUTE_READONLY);
+  if (read_only && !SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return false;
+  unique_file handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, folder ? FILE_FLAG_BACKUP_SEMANTICS : 0, nullptr));
+  bool flushed = handle && FlushFileBuffers(handle.get());
+  // Folders: where the file system cannot flush one (it refuses the handle
+  // or the call), its entries reach the disk with its files' metadata.
+  if (folder && !flushed) flushed = true;
+  flushed = handle.close() && flushed;
+  if (read_only) flushed = SetFileAttributesA(path.c_str(), attributes) && flushed;
+  return flushed;
+}
+
+// Flushes every file of the copy, then each folder after what it holds.
+bool flush_copy(const Text& path) {
+  std::map<Text, Found> entries;
+  if (!find_entries(path, entries) || entries.size() != 1) return false;
+  if (!entries.begin()->second.folder) return flush_entry(path, false);
+  std::map<Text, Found> inside;
+  if (!find_entries(path + "\\*", inside)) return false;
+  for (const auto& [name, found] : inside) {
+    const Text child = path + "\\" + name;
+    if (found.link) continue;
+    if (!(found.folder ? flush_copy(child) : flush_entry(child, false))) return false;
+  }
+  return flush_entry(path, true);
+}
+
 }  // namespace
 
 // The shell shows its own progress dialog: progress is unused here.
@@ -122,7 +156,9 @@ bool copy_to_new(const Text& target, const Text& source, Progress* /*progress*/,
     ModalGuard guard;
     result = SHFileOperationA(&op);
   }
-  if (result == 0 && op.fAnyOperationsAborted == FALSE && copy_is_whole(target, source)) return true;
+  if (result == 0 && op.fAnyOperationsAborted == FALSE && copy_is_whole(target, source) && flush_copy(target)) {
+    return true;
+  }
   // The target was a new name: whatever is there now, the copy made.
   remove_entry(target);
   return false;
