@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/handles_win32.h"
+#include "base/wide_win32.h"
 
 namespace tamsel {
 
@@ -31,15 +32,20 @@ DWORD to_dword(DropEffect effect) {
 
 }  // namespace
 
+// The names are read in UTF-16 and given in the ANSI code page exactly; a
+// name the code page cannot hold keeps a '?' where the ANSI function would
+// have put a look-alike, and no Windows name holds a '?': that item fails.
 std::vector<Text> read_file_list(HDROP list) {
   std::vector<Text> paths;
-  UINT count = DragQueryFileA(list, 0xFFFFFFFF, nullptr, 0);
+  UINT count = DragQueryFileW(list, 0xFFFFFFFF, nullptr, 0);
   paths.reserve(count);
   for (UINT i = 0; i < count; ++i) {
-    UINT length = DragQueryFileA(list, i, nullptr, 0);
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
-    UINT copied = DragQueryFileA(list, i, buffer.data(), length + 1);
-    paths.emplace_back(buffer.data(), copied < length ? copied : length);
+    UINT length = DragQueryFileW(list, i, nullptr, 0);
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    DragQueryFileW(list, i, buffer.data(), length + 1);
+    Text path;
+    to_ansi_exactly(buffer.data(), path);
+    paths.push_back(std::move(path));
   }
   return paths;
 }

@@ -4,6 +4,7 @@
 
 #include "archive/zip_file.h"
 #include "base/handles_win32.h"
+#include "base/wide_win32.h"
 
 namespace tamsel {
 
@@ -49,7 +50,7 @@ bool identity_of(HANDLE h, FileIdentity& out) {
 }
 
 bool identity_of_path(const Text& path, FileIdentity& out) {
-  unique_file h{CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  unique_file h{CreateFileW(exact_wide_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
   return h && identity_of(h.get(), out);
 }
@@ -122,7 +123,8 @@ OpenResult SourceFile::open(const Text& path, const ArchiveFile&) {
   close();
   // Read sharing only: the open fails while another program writes the file,
   // and the archive itself (opened unshared) cannot be opened.
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  // The file exactly as named, a name that ends in a space or a dot too.
+  HANDLE h = CreateFileW(exact_wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     return is_missing_error(GetLastError()) ? OpenResult::missing : OpenResult::failed;
@@ -174,10 +176,15 @@ void SourceFile::close() {
 }
 
 // Sizes come with every listing here.
+// Names are read in UTF-16: a name the code page cannot hold exactly fails
+// the listing (and so the archive) instead of turning into a look-alike.
 FolderListing list_folder(const Text& folder, bool) {
   FolderListing listing;
-  WIN32_FIND_DATAA data;
-  unique_find find{FindFirstFileA(join_path(folder, "*.*").c_str(), &data)};
+  WIN32_FIND_DATAW data;
+  std::wstring pattern = exact_wide_path(folder);
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  unique_find find{FindFirstFileW(pattern.c_str(), &data)};
   if (!find) {
     DWORD e = GetLastError();
     listing.gone = is_missing_error(e) && GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
@@ -189,14 +196,14 @@ FolderListing list_folder(const Text& folder, bool) {
   }
   if (!identity_of_path(folder, listing.identity)) return listing;
   do {
-    const char* n = data.cFileName;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    const wchar_t* n = data.cFileName;
+    if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
     ListedName item;
-    item.name = n;
+    if (!to_ansi_exactly(n, item.name)) return listing;
     item.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::file;
     item.size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     listing.names.push_back(std::move(item));
-  } while (FindNextFileA(find.get(), &data));
+  } while (FindNextFileW(find.get(), &data));
   if (GetLastError() != ERROR_NO_MORE_FILES) return listing;
   listing.ok = true;
   return listing;

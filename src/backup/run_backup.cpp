@@ -97,7 +97,8 @@ class OpenedFolders {
 bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, OpenedFolders& opened) {
   Text item = dropped;
   const Compression compression = host.compression();
-  if (is_root_path(item)) return false;
+  // Never another entry than the one dropped (see reaches_exactly).
+  if (is_root_path(item) || !reaches_exactly(dropped)) return false;
   const bool item_is_folder = is_folder(item);
   // Nothing the backup makes lets group and others in further than the item does.
   const SharedAccess shared = shared_access_of(dropped);

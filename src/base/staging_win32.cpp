@@ -1,25 +1,39 @@
 // Publishing and removing backups with the ANSI file functions.
 #include <windows.h>
 
+#include "base/handles_win32.h"
 #include "base/staging.h"
+#include "base/wide_win32.h"
 
 namespace tamsel {
 
 namespace {
 
-bool remove_folder_contents(const Text& folder) {
-  WIN32_FIND_DATAA found;
-  const Text pattern = folder + "\\*";
-  HANDLE find = FindFirstFileA(pattern.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+bool remove_wide(const std::wstring& path);
+
+// Everything in the folder, by the names the file system holds (UTF-16): a
+// name the code page cannot hold is removed too, never a look-alike instead.
+bool remove_folder_contents(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  unique_find find(FindFirstFileW((folder + L"\\*").c_str(), &found));
+  if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND;
   bool ok = true;
   do {
-    const char* n = found.cFileName;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    ok = remove_entry(folder + "\\" + n) && ok;
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
+    const wchar_t* n = found.cFileName;
+    if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
+    ok = remove_wide(folder + L"\\" + n) && ok;
+  } while (FindNextFileW(find.get(), &found));
   return ok;
+}
+
+bool remove_wide(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(path.c_str()) != FALSE;
+  // A junction or folder link goes by itself; what it points to stays.
+  const bool emptied = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || remove_folder_contents(path);
+  return emptied && RemoveDirectoryW(path.c_str()) != FALSE;
 }
 
 }  // namespace
@@ -42,13 +56,9 @@ bool flush_folder(const Text&) { return true; }
 
 bool remove_entry(const Text& path) {
   if (!is_usable_path(path)) return false;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileA(path.c_str()) != FALSE;
-  // A junction or folder link goes by itself; what it points to stays.
-  const bool emptied = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || remove_folder_contents(path);
-  return emptied && RemoveDirectoryA(path.c_str()) != FALSE;
+  // In UTF-16 with the \\?\ prefix wherever a name ends in a space or a dot,
+  // so that what is removed is exactly what is named, and all of it.
+  return remove_wide(exact_wide_path(path));
 }
 
 unsigned long process_id() { return GetCurrentProcessId(); }

@@ -40,6 +40,13 @@ Text cut_to_length(const Text& text, std::size_t limit);
 // for a shorter path, another file; such a path names nothing here.
 bool is_usable_path(const Text& path);
 
+// True when the path names one entry exactly as the platform's file functions
+// reach it. On Windows not so for a wildcard (a '?' stands where a dropped
+// name held what the code page cannot) or an element that ends in a space or
+// a dot (which the ANSI functions trim, reaching another entry or none); on
+// Linux every path.
+bool reaches_exactly(const Text& path);
+
 // The path of name inside folder: one separator between them, none added
 // when folder ends in one; an empty side gives the other.
 Text join_path(const Text& folder, const Text& name);

@@ -41,4 +41,6 @@ bool full_width_space_at(const Text& text, std::size_t i, std::size_t& n) {
   return false;
 }
 
+bool reaches_exactly(const Text&) { return true; }
+
 }  // namespace tamsel

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/text.h"
+#include "base/wide_win32.h"
 
 namespace tamsel {
 
@@ -18,6 +19,10 @@ bool full_width_space_at(const Text& text, std::size_t i, std::size_t& n) {
     return true;
   }
   return false;
+}
+
+bool reaches_exactly(const Text& path) {
+  return path.find_first_of("?*") == Text::npos && !has_trimmed_element(path);
 }
 
 }  // namespace tamsel

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/handles_win32.h"
+#include "base/wide_win32.h"
 #include "base/staging.h"
 #include "shell/modal_guard_win32.h"
 #include "shell/shell.h"
@@ -93,6 +94,28 @@ bool lies_inside(const Text& path, const Text& folder) {
   return inner.size() == outer.size() || inner[outer.size()] == kSeparator;
 }
 
+// Whether the shell's ANSI copy can make the copy faithfully, looked at before
+// it is called: every name below the source held exactly by the code page
+// and not ending in a space or a dot, and every path of the copy within
+// MAX_PATH (beyond it the shell writes what it cannot place elsewhere).
+bool shell_can_copy(const Text& source, const Text& target) {
+  if (source.size() >= MAX_PATH || target.size() >= MAX_PATH) return false;
+  const DWORD attributes = GetFileAttributesA(source.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  WIN32_FIND_DATAW found;
+  unique_find find(FindFirstFileW((to_wide(source) + L"\\*").c_str(), &found));
+  if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const wchar_t* n = found.cFileName;
+    if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
+    Text name;
+    if (!to_ansi_exactly(n, name) || has_trimmed_element(name)) return false;
+    if (!shell_can_copy(source + "\\" + name, target + "\\" + name)) return false;
+  } while (FindNextFileW(find.get(), &found));
+  return GetLastError() == ERROR_NO_MORE_FILES;
+}
+
 // Puts one copied file or folder on stable storage: the shell's copy does
 // not. A read-only file is opened up for the moment it takes.
 bool flush_entry(const Text& path, bool folder) {
@@ -138,6 +161,7 @@ bool copy_to_new(const Text& target, const Text& source, Progress* /*progress*/,
   for (const Text& folder : left_out) {
     if (lies_inside(folder, source)) return false;
   }
+  if (!shell_can_copy(source, target)) return false;
   const Text from = path_list(source);
   const Text to = path_list(target);
 

@@ -26,6 +26,23 @@ HGLOBAL make_file_list(const std::vector<Text>& paths) {
 }
 }  // namespace
 
+HGLOBAL make_wide_file_list(const std::vector<std::wstring>& paths) {
+  SIZE_T bytes = sizeof(DROPFILES) + sizeof(wchar_t);
+  for (const std::wstring& path : paths) bytes += (path.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  if (!memory) return nullptr;
+  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
+  for (const std::wstring& path : paths) {
+    std::memcpy(out, path.data(), path.size() * sizeof(wchar_t));
+    out += path.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return memory;
+}
+
 DataObject::DataObject(Offer offer, std::vector<Text> paths) : offer_(offer), paths_(std::move(paths)) {}
 
 HRESULT STDMETHODCALLTYPE DataObject::QueryInterface(REFIID iid, void** out) {

@@ -4,11 +4,16 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <string>
 #include <vector>
 
 #include "base/text.h"
 
 namespace tamsel::testing {
+
+// The shell's file list as Explorer gives it: UTF-16 paths (DROPFILES with
+// fWide set), which may hold names the ANSI code page cannot.
+HGLOBAL make_wide_file_list(const std::vector<std::wstring>& paths);
 
 class DataObject final : public IDataObject {
  public:

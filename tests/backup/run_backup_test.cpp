@@ -37,8 +37,10 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include "app/drop_target_win32.h"
 #include "app/main_window_win32.h"
 #include "base/handles_win32.h"
+#include "base/program_folder.h"
 #include "support/window_text_win32.h"
 #include "data_object_win32.h"
 #else
@@ -758,6 +760,128 @@ TEST_F(RunBackup, ANetworkShareServesAsTheCustomFolder) {
   }
   // The share holds the two custom folders' bases and nothing else.
   EXPECT_EQ(list_folder(share.host()), (std::vector<Text>{"allvorinbak", "backups"}));
+}
+#endif
+
+#ifdef _WIN32
+// Names as the file system holds them (UTF-16), made and read with the wide
+// functions and the \\?\ prefix, which take every name as it is.
+std::wstring wide_of(const Text& ansi) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), n);
+  wide.pop_back();
+  return wide;
+}
+bool write_wide(const std::wstring& path, const char* bytes) {
+  unique_file file(CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  DWORD written = 0;
+  return file && WriteFile(file.get(), bytes, static_cast<DWORD>(std::strlen(bytes)), &written, nullptr) &&
+         file.close();
+}
+bool make_wide_folder(const std::wstring& path) { return CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr); }
+// Everything below a folder, by UTF-16 name, as "name" or "name/" lines.
+std::vector<std::wstring> wide_names(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  unique_find find(FindFirstFileW((L"\\\\?\\" + folder + L"\\*").c_str(), &found));
+  if (!find) return names;
+  do {
+    const std::wstring n = found.cFileName;
+    if (n == L"." || n == L"..") continue;
+    names.push_back(n);
+  } while (FindNextFileW(find.get(), &found));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A name the code page cannot hold exactly (pâte, 한) or that ends in a space
+// or a dot is never replaced by another: a dropped one fails, a folder that
+// holds one fails the archive (a lossy name) or the plain copy, and nothing
+// is left behind, in the backup folder or the program's folder.
+TEST_F(RunBackup, NamesTheCodePageCannotHoldAreNeverReplaced) {
+  test::TempFolder scratch;
+  const std::wstring docs = wide_of(scratch.path()) + L"\\docs";
+  ASSERT_TRUE(make_wide_folder(docs));
+  ASSERT_TRUE(write_wide(docs + L"\\p\u00e2te.txt", "accent"));
+  ASSERT_TRUE(write_wide(docs + L"\\pate.txt", "plain"));
+  ASSERT_TRUE(write_wide(docs + L"\\\ud55c.txt", "hangul"));
+  ASSERT_TRUE(write_wide(docs + L"\\memo.txt ", "spaced"));
+  ASSERT_TRUE(write_wide(docs + L"\\memo.txt", "memo"));
+  // Only names ending in a space or a dot: the archive reaches each exactly.
+  const std::wstring notes = wide_of(scratch.path()) + L"\\notes";
+  ASSERT_TRUE(make_wide_folder(notes));
+  ASSERT_TRUE(write_wide(notes + L"\\memo.txt ", "spaced"));
+  ASSERT_TRUE(write_wide(notes + L"\\memo.txt.", "dotted"));
+  ASSERT_TRUE(write_wide(notes + L"\\memo.txt", "memo"));
+  const std::vector<Text> program_files = list_folder(program_folder());
+
+  // Dropped one at a time, as Explorer gives them (UTF-16).
+  const std::wstring refused[] = {L"p\u00e2te.txt", L"\ud55c.txt", L"memo.txt "};
+  for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+    choose(Location::Default, compression);
+    for (const std::wstring& name : refused) {
+      HGLOBAL list = testing::make_wide_file_list({docs + L"\\" + name});
+      ASSERT_NE(list, nullptr);
+      const std::vector<Text> items = read_file_list(static_cast<HDROP>(list));
+      GlobalFree(list);
+      ASSERT_EQ(items.size(), 1u);
+      tamsel::run_backup(items, host_);
+      EXPECT_EQ(status(), kFailed);
+    }
+  }
+  EXPECT_EQ(wide_names(docs), (std::vector<std::wstring>{L"memo.txt", L"memo.txt ", L"pate.txt", L"p\u00e2te.txt",
+                                                         L"\ud55c.txt"}))
+      << "no backup folder was made for another file";
+
+  const Text docs_path = join_path(scratch.path(), "docs");
+  const Text notes_path = join_path(scratch.path(), "notes");
+  for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+    choose(Location::Default, compression);
+    run_backup(docs_path);
+    EXPECT_EQ(status(), kFailed);
+    EXPECT_EQ(list_folder(join_path(scratch.path(), "docsbak")), std::vector<Text>{});
+  }
+  choose(Location::Default, Compression::PlainCopy);
+  run_backup(notes_path);
+  EXPECT_EQ(status(), kFailed);
+  choose(Location::Default, Compression::Archive);
+  run_backup(notes_path);
+  EXPECT_EQ(status(), kSucceeded);
+  const std::vector<Text> archives = list_folder(join_path(scratch.path(), "notesbak"));
+  ASSERT_EQ(archives.size(), 1u);
+  const test::Archive zip = test::read_zip(join_path(join_path(scratch.path(), "notesbak"), archives[0]));
+  ASSERT_TRUE(zip.ok) << zip.error;
+  ASSERT_EQ(zip.members.size(), 3u);
+  EXPECT_EQ(test::find_member(zip, "memo.txt ")->content, "spaced");
+  EXPECT_EQ(test::find_member(zip, "memo.txt.")->content, "dotted");
+  EXPECT_EQ(test::find_member(zip, "memo.txt")->content, "memo");
+  EXPECT_EQ(list_folder(program_folder()), program_files);
+}
+
+// A plain copy whose paths would pass MAX_PATH fails before the shell is
+// called: nothing is written anywhere, the program's folder included.
+TEST_F(RunBackup, APlainCopyPastMaxPathFailsAndWritesNothing) {
+  test::TempFolder scratch;
+  std::wstring deep = wide_of(scratch.path()) + L"\\deep";
+  ASSERT_TRUE(make_wide_folder(deep));
+  const std::wstring top = deep;
+  while (deep.size() < MAX_PATH + 20) {
+    deep += L"\\" + std::wstring(40, L'd');
+    ASSERT_TRUE(make_wide_folder(deep));
+  }
+  ASSERT_TRUE(write_wide(deep + L"\\leaf.txt", "leaf"));
+  // The program works in its own folder (program_start makes it current).
+  char previous[MAX_PATH] = {};
+  ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(program_folder().c_str()));
+  const std::vector<Text> program_files = list_folder(program_folder());
+  choose(Location::Default, Compression::PlainCopy);
+  run_backup(join_path(scratch.path(), "deep"));
+  EXPECT_EQ(status(), kFailed);
+  EXPECT_EQ(wide_names(wide_of(scratch.path()) + L"\\deepbak"), std::vector<std::wstring>{});
+  EXPECT_EQ(list_folder(program_folder()), program_files);
+  SetCurrentDirectoryA(previous);
 }
 #endif
 
