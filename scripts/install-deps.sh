@@ -34,8 +34,9 @@ test_packages=(
   # independent ZIP readers and peers for tests and the benchmark
   locales
   unzip zip p7zip-full libarchive-tools python3 time pigz
-  # ACLs and extended attributes set and read by the copy tests
-  acl attr
+  # ACLs and extended attributes set and read by the copy tests; btrfs and
+  # XFS, where copies share their blocks with the source
+  acl attr btrfs-progs xfsprogs
   # fault tests: a FUSE file system of the tests' own, ext4 on loop devices
   libfuse3-dev fuse3 e2fsprogs mount
   # backup destinations: an exFAT and an NTFS stick on loop devices, a share

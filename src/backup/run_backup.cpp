@@ -68,13 +68,35 @@ bool write_backup(const Text& source, Compression compression, const Text& stage
 
 // The BackupFolders a drop has opened so far, each once: a drop of many
 // items into one folder opens one file manager window, not one per item.
+//
+// A drop opens at most kMostWindows windows: a large drop whose backups lie
+// in more folders than that would bury the desktop in file managers. Past
+// them, the folder that holds each further backup folder is opened instead,
+// once (the items' own folder, where the new backup folders sit, or the
+// custom base).
 class OpenedFolders {
  public:
+  static constexpr int kMostWindows = 5;
+
   void open(const Text& folder) {
-    if (opened_.insert(key(folder)).second) shell_open(folder);
+    if (!seen_.insert(key(folder)).second) return;
+    if (windows_ < kMostWindows) {
+      ++windows_;
+      shell_open(folder);
+      return;
+    }
+    const Text parent = parent_of(folder);
+    if (!parent.empty() && parents_.insert(key(parent)).second) shell_open(parent);
   }
 
  private:
+  static Text parent_of(const Text& folder) {
+    Text path = folder;
+    while (!path.empty() && ends_in_separator(path)) path.pop_back();
+    const int separator = last_position(path, Text(1, kSeparator));  // from 1
+    return separator <= 1 ? Text() : path.substr(0, static_cast<std::size_t>(separator - 1));
+  }
+
   // Windows names differ in the case of their letters only are one folder.
   static Text key(const Text& folder) {
 #ifdef _WIN32
@@ -88,7 +110,9 @@ class OpenedFolders {
 #endif
   }
 
-  std::set<Text> opened_;
+  std::set<Text> seen_;     // backup folders of this drop so far
+  std::set<Text> parents_;  // folders opened in place of their backup folders
+  int windows_ = 0;         // backup folders opened
 };
 
 // One item of the drop; true when its backup was written. The item as

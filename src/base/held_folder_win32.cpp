@@ -32,9 +32,9 @@ bool create_with_parents(const Text& path) {
   if (GetLastError() != ERROR_PATH_NOT_FOUND) return false;
   Text parent = path;
   while (!parent.empty() && ends_in_separator(parent)) parent.pop_back();
-  const int separator = last_position(parent, Text(1, kSeparator));
-  if (separator <= 0) return false;
-  parent.resize(static_cast<std::size_t>(separator));
+  const int separator = last_position(parent, Text(1, kSeparator));  // from 1
+  if (separator <= 1) return false;
+  parent.resize(static_cast<std::size_t>(separator - 1));
   if (parent.size() < 3 || !create_with_parents(parent)) return false;  // never a drive or a share's root
   return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }

@@ -13,6 +13,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -76,15 +79,16 @@ Text last_name(const Text& path) {
   return slash == Text::npos ? path : path.substr(slash + 1);
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
+bool write_all_at(int fd, const char* data, std::size_t size, off_t at) {
   while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+    ssize_t n = ::pwrite(fd, data, size, at);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    at += n;
   }
   return true;
 }
@@ -231,7 +235,19 @@ class TreeCopy {
       if (entry.rel.empty()) holds_links_ = holds_links(to);
       return true;
     }
-    if (type == S_IFREG) return copy_file(from, to, entry.rel.empty() || entry.followed);
+    if (type == S_IFREG) {
+      // Names of one file inside the tree stay names of one file in the copy.
+      if (entry.st.st_nlink > 1 && !entry.followed) {
+        const auto [known, first] = linked_.try_emplace({entry.st.st_dev, entry.st.st_ino}, to);
+        if (!first && link(known->second.c_str(), to.c_str()) == 0) {
+          created_.push_back({to, false});
+          state_.done.bytes += static_cast<std::uint64_t>(entry.st.st_size);
+          return true;
+        }
+        if (!first && !refused(errno) && errno != EMLINK) return false;
+      }
+      return copy_file(from, to, entry.rel.empty() || entry.followed);
+    }
     if (type == S_IFLNK) return holds_links_ ? copy_link(from, to, entry) : follow_link(index);
     // Fifos, sockets and devices are made anew as the same kind of node;
     // they are never opened, so a fifo without a writer cannot block. A
@@ -290,10 +306,7 @@ class TreeCopy {
       if (fstat(in.get(), &after) != 0) return false;
       if (same_version(st, after)) break;
       state_.done.bytes -= copied;
-      if (attempt == kReadAttempts || lseek(in.get(), 0, SEEK_SET) != 0 || ftruncate(out.get(), 0) != 0 ||
-          lseek(out.get(), 0, SEEK_SET) != 0) {
-        return false;
-      }
+      if (attempt == kReadAttempts || ftruncate(out.get(), 0) != 0) return false;
       st = after;
     }
     struct stat copy;
@@ -308,20 +321,63 @@ class TreeCopy {
     return out.close();
   }
 
+  // The file's data, as `cp -a` copies it: a clone where the file system
+  // shares blocks between files (btrfs, XFS: nothing is written), else the
+  // data parts only, so that holes stay holes, each in the kernel where it
+  // can (copy_file_range; on NFS and SMB on the server), else read and
+  // written here. The copy ends at the source's size, a hole at the end too.
   bool copy_data(int in, int out, std::uint64_t& copied) {
-    buffer_.resize(kBlockSize);
-    for (;;) {
-      ssize_t n = ::read(in, buffer_.data(), buffer_.size());
+    struct stat st;
+    if (fstat(in, &st) != 0) return false;
+    const off_t end = st.st_size;
+    if (end > 0 && ioctl(out, FICLONE, in) == 0) {
+      copied = static_cast<std::uint64_t>(end);
+      state_.done.bytes += copied;
+      return report();
+    }
+    off_t at = 0;
+    while (at < end) {
+      off_t data = lseek(in, at, SEEK_DATA);
+      if (data < 0 && errno == ENXIO) break;  // a hole up to the end
+      if (data < 0) data = at;                // no holes known here: all data
+      off_t hole = lseek(in, data, SEEK_HOLE);
+      if (hole < 0 || hole > end) hole = end;
+      if (!copy_range(in, out, data, hole, copied)) return false;
+      at = hole;
+    }
+    return ftruncate(out, end) == 0;
+  }
+
+  // Copies [from, to) of the source to the same place in the copy, in steps
+  // that let the progress be shown and the copy be stopped.
+  bool copy_range(int in, int out, off_t from, off_t to, std::uint64_t& copied) {
+    while (from < to) {
+      const std::size_t step = static_cast<std::size_t>(std::min<off_t>(to - from, static_cast<off_t>(kBlockSize)));
+      ssize_t n = -1;
+      if (in_kernel_) {
+        loff_t in_at = from, out_at = from;
+        n = copy_file_range(in, &in_at, out, &out_at, step, 0);
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                      errno == ENOTSUP || errno == EBADF)) {
+          in_kernel_ = false;  // not between these file systems: read and write
+        }
+      }
+      if (!in_kernel_) {
+        buffer_.resize(kBlockSize);
+        n = pread(in, buffer_.data(), step, from);
+        if (n > 0 && !write_all_at(out, buffer_.data(), static_cast<std::size_t>(n), from)) return false;
+      }
       if (n < 0) {
         if (errno == EINTR) continue;
         return false;
       }
-      if (n == 0) return true;
-      if (!write_all(out, buffer_.data(), static_cast<std::size_t>(n))) return false;
+      if (n == 0) return true;  // the source got shorter: told by its version
+      from += n;
       copied += static_cast<std::uint64_t>(n);
       state_.done.bytes += static_cast<std::uint64_t>(n);
       if (!report()) return false;
     }
+    return true;
   }
 
   static bool same_version(const struct stat& a, const struct stat& b) {
@@ -416,6 +472,10 @@ class TreeCopy {
   ProgressState state_;
   bool flush_each_ = true;  // fsync() every entry, or syncfs() once at the root
   bool holds_links_ = true;  // links are copied as links, or as what they point to
+  bool in_kernel_ = true;    // copy_file_range works between source and copy
+  // Files with more than one name in the source, by device and inode: the
+  // copy of the first name met, which the others become links to.
+  std::map<std::pair<dev_t, ino_t>, Text> linked_;
   std::set<std::pair<dev_t, ino_t>> walked_;  // folders listed, by device and inode
   std::set<std::pair<dev_t, ino_t>> left_out_;  // folders not copied
 };

@@ -370,6 +370,34 @@ TEST_F(RunBackup, EachBackupFolderOpensOnceADrop) {
   }
 }
 
+// A drop whose backups lie in more than five folders opens the first five,
+// then the folder that holds the rest, once: the items' own folder, or the
+// custom base.
+TEST_F(RunBackup, ALargeDropOpensAtMostFiveFoldersThenTheirParent) {
+  for (Location location : {Location::Default, Location::Custom}) {
+    SCOPED_TRACE(location == Location::Default ? "default" : "custom");
+    Items items;
+    std::vector<Text> drop;
+    std::vector<Text> expected;
+    const Text parent = location == Location::Default ? items.docs : items.store + kSeparator + "allvorinbak";
+    for (int i = 0; i < 40; ++i) {
+      const Text name = "note" + std::to_string(i);
+      const Text file = join_path(items.docs, name + ".txt");
+      ASSERT_TRUE(write_file(file, name));
+      drop.push_back(file);
+      if (i < 5) expected.push_back(join_path(parent, name + "bak"));
+    }
+    expected.push_back(parent);
+    controls_.set_caption(Control::标签1, items.store);
+    choose(location, Compression::PlainCopy);
+    opened_.clear();
+    run_backup(list_of(drop));
+    EXPECT_EQ(status(), kSucceeded);
+    EXPECT_EQ(opened_, expected);
+    EXPECT_EQ(list_folder(join_path(parent, "note39bak")).size(), 1u);
+  }
+}
+
 TEST(DropList, SplitsAtEveryLineBreakPair) {
   struct Case {
     Text list;

@@ -64,6 +64,13 @@ class Ext4Loop : public Mount {
   Text image_;
 };
 
+// A file system of the given type (mkfs.TYPE: btrfs, xfs, ext4) in an image
+// file on a loop device.
+class LoopDisk : public Mount {
+ public:
+  LoopDisk(const Text& type, std::size_t bytes);
+};
+
 // tamsel-faultfs with the given fault options (see faultfs.cpp).
 class FaultFs : public Mount {
  public:

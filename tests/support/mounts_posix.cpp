@@ -190,6 +190,24 @@ Ext4Loop::Ext4Loop(std::size_t bytes) {
 
 std::unique_ptr<Mount> Ext4Loop::after_power_cut() const { return std::make_unique<MountedCopy>(image_, why_); }
 
+LoopDisk::LoopDisk(const Text& type, std::size_t bytes) {
+  if (!ok()) return;
+  const Text image = scratch_ + "/disk.img";
+  // Quietly, over whatever the image held ("-F" for ext4, "-f" elsewhere).
+  const std::vector<Text> mkfs = {"mkfs." + type, "-q", type == "ext4" ? "-F" : "-f", image};
+  if (!write_file(image, Text()) || truncate(image.c_str(), static_cast<off_t>(bytes)) != 0) {
+    why_ = "no image for " + type;
+    return;
+  }
+  const Ran made = run_program(mkfs);
+  if (made.status != 0) {
+    why_ = "mkfs." + type + " failed: " + made.output;
+    return;
+  }
+  why_ = mount_loop(image, "loop", path_);
+  mounted_ = ok();
+}
+
 FaultFs::FaultFs(const std::vector<Text>& faults) {
   if (!ok()) return;
   const char* program = std::getenv("TAMSEL_FAULTFS");
