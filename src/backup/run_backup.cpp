@@ -1,11 +1,15 @@
 #include "backup/run_backup.h"
 
 #include <chrono>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/zip_compress.h"
 #include "backup/archive_task.h"
+#include "backup/copy_task.h"
 #include "backup/names.h"
 #include "base/held_folder.h"
 #include "base/staging.h"
@@ -49,15 +53,29 @@ bool write_archive_with_progress(const Text& source, const Text& staged, Progres
   return task.result() == 1;
 }
 
+// Makes the plain copy on a thread of its own; this thread keeps the progress
+// window and every other window of the program alive meanwhile. The window's
+// answer false fails the copy at once, however long its thread still takes
+// to stop (a file system that does not answer); keep stays alive until then.
+bool copy_with_progress(const Text& source, const Text& staged, Progress& progress,
+                        const std::vector<Text>& left_out, std::shared_ptr<const void> keep) {
+  CopyTask task(staged, source, left_out, std::move(keep));
+  while (!task.wait_for(kProgressStep)) {
+    if (!progress.update(task.state())) return false;  // the task cancels as it goes
+  }
+  return task.result();
+}
+
 // Writes the backup of source into the new path staged, showing its progress
 // where the host has a window for it. The folders left_out (the backup's own,
 // when they lie inside a dropped folder) are not backed up with it.
 bool write_backup(const Text& source, Compression compression, const Text& staged, BackupRunHost& host,
-                  const std::vector<Text>& left_out) {
+                  const std::vector<Text>& left_out, std::shared_ptr<const void> keep) {
   Text name_source = source;
   if (compression == Compression::PlainCopy) {
     std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Copy, item_name(name_source));
-    return copy_to_new(staged, source, progress.get(), left_out);
+    if (progress) return copy_with_progress(source, staged, *progress, left_out, std::move(keep));
+    return copy_to_new(staged, source, nullptr, left_out);
   }
   std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Archive, item_name(name_source));
   if (progress) return write_archive_with_progress(source, staged, *progress, left_out);
@@ -128,18 +146,19 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, O
   const SharedAccess shared = shared_access_of(dropped);
   // The folders are held from their check until the backup has its name, and
   // written through what was held; the user is shown them by their names.
-  HeldFolder base;
+  // Shared, so that a copy still stopping after a cancel keeps them.
+  const auto base = std::make_shared<HeldFolder>();
+  const auto held = std::make_shared<HeldFolder>();
   Text shown_base;
   Text written_base;
   if (location == Location::Custom) {
     shown_base = custom_base(host.custom_folder());
-    if (base.hold(shown_base, shared) != FolderHold::held) return false;
-    written_base = base.path() + kSeparator;
+    if (base->hold(shown_base, shared) != FolderHold::held) return false;
+    written_base = base->path() + kSeparator;
   }
   Text shown_item = dropped;
   const Text shown_folder = backup_folder(shown_item, item_is_folder, location, shown_base);
-  HeldFolder held;
-  if (held.hold(backup_folder(item, item_is_folder, location, written_base), shared) != FolderHold::held) {
+  if (held->hold(backup_folder(item, item_is_folder, location, written_base), shared) != FolderHold::held) {
     return false;
   }
   const Text time = time_text();
@@ -149,13 +168,14 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, O
   const NameChoice target = [&](int n) {
     if (n > kMaxNumberedTargets) return Text();
     const Text stamp = n == 1 ? time : time + " (" + std::to_string(n) + ")";
-    return join_path(held.path(), backup_name(item, item_is_folder, compression, stamp));
+    return join_path(held->path(), backup_name(item, item_is_folder, compression, stamp));
   };
   StagedBackup staged(target(1));
-  std::vector<Text> left_out{held.path()};
-  if (location == Location::Custom) left_out.push_back(base.path());
+  std::vector<Text> left_out{held->path()};
+  if (location == Location::Custom) left_out.push_back(base->path());
+  const auto keep = std::make_shared<std::pair<std::shared_ptr<HeldFolder>, std::shared_ptr<HeldFolder>>>(base, held);
   const bool written = !staged.path().empty() &&
-                       write_backup(dropped, compression, staged.path(), host, left_out) &&
+                       write_backup(dropped, compression, staged.path(), host, left_out, keep) &&
                        !staged.publish(target).empty();
   opened.open(shown_folder);
   return written;
