@@ -120,14 +120,44 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keys, POINTL
   medium.reset();
 
   if (on_drop_) {
-    // The target lives on while its callback runs, even if its window goes.
+    // The source (Explorer) is answered first and freed at once; the
+    // backup runs from the message loop right after, on a timer of this
+    // thread. Until it has ended no other drop is taken. The target lives
+    // on until then, even if its window goes.
     AddRef();
     busy_ = true;
-    on_drop_(paths);
-    busy_ = false;
-    Release();
+    pending_ = std::move(paths);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 0, &DropTarget::run_pending_drop);
+    if (timer != 0) {
+      waiting_targets()[timer] = this;
+    } else {
+      run_drop();  // no timer to spare: run here, as before
+    }
   }
   return E_FAIL;
+}
+
+std::map<UINT_PTR, DropTarget*>& DropTarget::waiting_targets() {
+  static std::map<UINT_PTR, DropTarget*> targets;
+  return targets;
+}
+
+void CALLBACK DropTarget::run_pending_drop(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  auto& targets = waiting_targets();
+  const auto found = targets.find(timer);
+  if (found == targets.end()) return;
+  DropTarget* target = found->second;
+  targets.erase(found);
+  target->run_drop();
+}
+
+void DropTarget::run_drop() {
+  const std::vector<Text> paths = std::move(pending_);
+  pending_.clear();
+  on_drop_(paths);
+  busy_ = false;
+  Release();
 }
 
 DropComponent::DropComponent(DropTarget::DropHandler on_drop)

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "app/drop.h"
@@ -35,16 +36,25 @@ class DropTarget final : public IDropTarget {
   HRESULT STDMETHODCALLTYPE DragLeave() override;
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) override;
 
+  // True while a drop has answered its source and its callback waits for
+  // the message loop.
+  static bool drops_waiting() { return !waiting_targets().empty(); }
+
  private:
   ~DropTarget() = default;
   DWORD chosen_effect(DWORD keys, DWORD allowed) const;
+  // The drop's callback, run once Drop has answered the source.
+  void run_drop();
+  static void CALLBACK run_pending_drop(HWND, UINT, UINT_PTR timer, DWORD);
+  static std::map<UINT_PTR, DropTarget*>& waiting_targets();
   void tell_drag_over(bool taken) const {
     if (on_drag_over_) on_drag_over_(taken);
   }
 
   LONG references_ = 1;
   bool acceptable_ = false;
-  bool busy_ = false;  // inside the callback of a drop
+  bool busy_ = false;  // from a drop until its callback has ended
+  std::vector<Text> pending_;  // the paths of a drop whose callback is still to run
   DropHandler on_drop_;
   DragOverHandler on_drag_over_;
 };

@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include "app/drop_target_win32.h"
+
 #include <cstring>
 #include <utility>
 
@@ -25,6 +27,18 @@ HGLOBAL make_file_list(const std::vector<Text>& paths) {
   return memory;
 }
 }  // namespace
+
+void finish_drops() {
+  MSG message;
+  while (DropTarget::drops_waiting()) {
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    } else {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+  }
+}
 
 HGLOBAL make_wide_file_list(const std::vector<std::wstring>& paths) {
   SIZE_T bytes = sizeof(DROPFILES) + sizeof(wchar_t);

@@ -11,6 +11,10 @@
 
 namespace tamsel::testing {
 
+// Runs the message loop until every drop that has answered its source has had
+// its callback (the backup) run: the target runs it from the loop right after.
+void finish_drops();
+
 // The shell's file list as Explorer gives it: UTF-16 paths (DROPFILES with
 // fWide set), which may hold names the ANSI code page cannot.
 HGLOBAL make_wide_file_list(const std::vector<std::wstring>& paths);

@@ -25,6 +25,7 @@ namespace tamsel {
 namespace {
 
 using testing::DataObject;
+using testing::finish_drops;
 
 void pump_messages() {
   MSG message;
@@ -162,6 +163,7 @@ TEST_F(MainWindowWin32Test, ADragThatWouldBeTakenHighlightsTheInstructionsFrame)
   EXPECT_EQ(frame(), highlight);
   effect = DROPEFFECT_COPY;
   target->Drop(files, 0, pt, &effect);
+  finish_drops();
   EXPECT_EQ(frame(), plain) << "dropped";
   files->Release();
   text->Release();
@@ -305,6 +307,7 @@ class DropTargetTest : public ::testing::Test {
     effect = allowed;
     HRESULT hr = target->Drop(data, keys, pt, &effect);
     *drop_effect = effect;
+    finish_drops();
     return hr;
   }
 

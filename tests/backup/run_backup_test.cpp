@@ -1300,6 +1300,7 @@ void drop_on_main_window(const std::vector<Text>& paths) {
   effect = DROPEFFECT_COPY;
   target->Drop(data, 0, pt, &effect);
   data->Release();
+  tamsel::testing::finish_drops();
 }
 
 // Whether the MainWindow's drop target takes a drag of paths: its answers to
@@ -1316,6 +1317,7 @@ bool drag_taken(const std::vector<Text>& paths, bool drop) {
   if (drop) {
     dropped = DROPEFFECT_COPY;
     target->Drop(data, 0, pt, &dropped);
+    tamsel::testing::finish_drops();
   } else {
     target->DragLeave();
   }
@@ -1463,6 +1465,41 @@ TEST_F(RunThroughTheMainWindow, DropBacksUpEveryItem) {
   EXPECT_TRUE(is_zip(join_path(items.base() + "报告bak", "报告" + kTime + ".zip")));
   EXPECT_TRUE(is_zip(join_path(items.base() + "photosbak", "photos" + kTime + ".zip")));
 }
+
+#ifdef _WIN32
+// The source (Explorer) is answered first: Drop returns before the backup has
+// run, the backup runs from the message loop right after, and drags that
+// arrive meanwhile are refused.
+TEST_F(RunThroughTheMainWindow, TheDropAnswersTheSourceBeforeItsBackupRuns) {
+  Items items;
+  WiredWindow window;
+  set_selected(Control::单选框1, true);  // plain copies
+  set_selected(Control::单选框3, true);  // beside the item
+  auto* data = new tamsel::testing::DataObject(tamsel::testing::DataObject::Offer::FileList, {items.file});
+  IDropTarget* target = main_drop_component()->target();
+  POINTL pt = {10, 10};
+  DWORD effect = DROPEFFECT_COPY;
+  target->DragEnter(data, 0, pt, &effect);
+  effect = DROPEFFECT_COPY;
+  EXPECT_EQ(target->Drop(data, 0, pt, &effect), E_FAIL);
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_COPY});
+  EXPECT_FALSE(exists(join_path(items.docs, "报告bak"))) << "not yet backed up when the source is answered";
+  EXPECT_TRUE(DropTarget::drops_waiting());
+  effect = DROPEFFECT_COPY;
+  target->DragEnter(data, 0, pt, &effect);
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_NONE}) << "a drag while the backup waits is refused";
+  target->DragLeave();
+
+  tamsel::testing::finish_drops();
+  EXPECT_EQ(list_folder(join_path(items.docs, "报告bak")), std::vector<Text>{"报告" + kTime + ".txt"});
+  EXPECT_EQ(caption(Control::标签4), kSucceeded);
+  effect = DROPEFFECT_COPY;
+  target->DragEnter(data, 0, pt, &effect);
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_COPY}) << "taken again once the backup has ended";
+  target->DragLeave();
+  data->Release();
+}
+#endif
 
 // Screen readers read the StatusLine's outcome after each drop.
 TEST_F(RunThroughTheMainWindow, TheStatusLineIsReadThroughAccessibility) {
