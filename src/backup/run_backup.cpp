@@ -103,17 +103,11 @@ class OpenedFolders {
       shell_open(folder);
       return;
     }
-    const Text parent = parent_of(folder);
-    if (!parent.empty() && parents_.insert(key(parent)).second) shell_open(parent);
+    const Text parent = parent_folder(folder);
+    if (parent != "." && parents_.insert(key(parent)).second) shell_open(parent);
   }
 
  private:
-  static Text parent_of(const Text& folder) {
-    Text path = folder;
-    while (!path.empty() && ends_in_separator(path)) path.pop_back();
-    const int separator = last_position(path, Text(1, kSeparator));  // from 1
-    return separator <= 1 ? Text() : path.substr(0, static_cast<std::size_t>(separator - 1));
-  }
 
   // Windows names differ in the case of their letters only are one folder.
   static Text key(const Text& folder) {

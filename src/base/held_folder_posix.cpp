@@ -25,15 +25,6 @@ struct HeldFolder::Handle {
 
 namespace {
 
-// The folder that holds path's last element.
-Text parent_of(const Text& path) {
-  std::size_t end = path.size();
-  while (end > 1 && path[end - 1] == '/') --end;
-  const std::size_t slash = path.rfind('/', end - 1);
-  if (slash == Text::npos) return ".";
-  return slash == 0 ? Text("/") : path.substr(0, slash);
-}
-
 // A folder for the access shared: r and w as the item gives them, x with r.
 mode_t folder_mode(SharedAccess shared) {
   const mode_t s = shared & 077;
@@ -94,7 +85,7 @@ FolderHold HeldFolder::hold(const Text& folder, SharedAccess shared) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   if (!is_usable_path(path)) return FolderHold::failed;
   if (mkdir(path.c_str(), folder_mode(shared)) == 0) {
-    flush_folder(parent_of(path));
+    flush_folder(parent_folder(path));
   } else if (errno != EEXIST) {
     return FolderHold::failed;
   }

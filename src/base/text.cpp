@@ -38,6 +38,17 @@ Text join_path(const Text& folder, const Text& name) {
   return folder + kSeparator + name;
 }
 
+Text parent_folder(const Text& path) {
+  std::size_t end = path.size();
+  while (end > 1 && path[end - 1] == kSeparator) --end;
+  std::size_t separator = Text::npos;
+  for (std::size_t i = 0; i < end; i += char_length(path, i)) {
+    if (path[i] == kSeparator) separator = i;
+  }
+  if (separator == Text::npos) return ".";
+  return separator == 0 ? Text(1, kSeparator) : path.substr(0, separator);
+}
+
 int last_position(const Text& text, const Text& pattern) {
   if (pattern.empty()) return -1;
   int found = -1;

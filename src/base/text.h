@@ -51,6 +51,10 @@ bool reaches_exactly(const Text& path);
 // when folder ends in one; an empty side gives the other.
 Text join_path(const Text& folder, const Text& name);
 
+// The folder that holds the path's last element (trailing separators left
+// out): the root for an element at the root, "." for a bare name.
+Text parent_folder(const Text& path);
+
 int last_position(const Text& text, const Text& pattern);
 Text take_middle(const Text& text, int start, int count);
 Text take_right(const Text& text, int count);

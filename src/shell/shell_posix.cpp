@@ -18,16 +18,6 @@
 
 namespace tamsel {
 
-namespace {
-// The folder that holds path's last element.
-Text parent_of(const Text& path) {
-  std::size_t end = path.size();
-  while (end > 1 && path[end - 1] == '/') --end;
-  const std::size_t slash = path.rfind('/', end - 1);
-  if (slash == Text::npos) return ".";
-  return slash == 0 ? Text("/") : path.substr(0, slash);
-}
-}  // namespace
 
 bool is_folder(const Text& path) {
   struct stat st;
@@ -38,7 +28,7 @@ bool is_folder(const Text& path) {
 // is only as durable as the folder that holds it.
 bool create_folder(const Text& path) {
   if (!is_usable_path(path) || mkdir(path.c_str(), 0777) != 0) return false;
-  flush_folder(parent_of(path));
+  flush_folder(parent_folder(path));
   return true;
 }
 

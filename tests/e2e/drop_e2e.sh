@@ -17,12 +17,6 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 
 tmp=$(mktemp -d /tmp/tamsel-e2e-XXXXXX)
-cleanup() {
-  [[ -n ${program:-} ]] && kill "$program" 2>/dev/null
-  [[ -n ${source_pid:-} ]] && kill "$source_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 
 source "$here/lib.sh"
 

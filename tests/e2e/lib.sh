@@ -1,7 +1,15 @@
 # What the end-to-end scripts share: waiting for windows and files, and
 # dragging paths from a drag source onto a window with the real pointer.
 # The script sets here (this folder), tmp (its scratch folder), linux_bin
-# (the Linux build's programs) and failures before it sources this file.
+# (the Linux build's programs) and failures before it sources this file;
+# the scratch folder goes, and the programs started end, when it exits.
+
+cleanup() {
+  [[ -n ${program:-} ]] && kill "$program" 2>/dev/null
+  [[ -n ${source_pid:-} ]] && kill "$source_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"

@@ -18,12 +18,6 @@ case=$2
 linux_bin=$3
 failures=0
 tmp=$(mktemp -d /tmp/tamsel-x-dies-XXXXXX)
-cleanup() {
-  [[ -n ${program:-} ]] && kill "$program" 2>/dev/null
-  [[ -n ${source_pid:-} ]] && kill "$source_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 source "$here/lib.sh"
 
 mkdir -p "$tmp/home/.config/Tamsel" "$tmp/fakebin" "$tmp/docs"
