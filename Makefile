@@ -46,8 +46,10 @@ run: deps-program
 run-windows: windows-x86
 	@scripts/with-display scripts/wine-run $(BUILD)/windows-x86/bin/tamsel.exe
 
+# The archive writer's benchmark, then the plain copy's (which mounts: root).
 bench: linux
-	@scripts/bench $(BUILD)/linux/bin
+	@rc=0; scripts/bench $(BUILD)/linux/bin || rc=1; \
+	 scripts/bench-copy $(BUILD)/linux/bin || rc=1; exit $$rc
 
 # How long a new user waits: from cloning this repository to the window of
 # its `make run` (with the packages installed: the program's, and the display

@@ -34,6 +34,8 @@ test_packages=(
   # independent ZIP readers and peers for tests and the benchmark
   locales
   unzip zip p7zip-full libarchive-tools python3 time pigz
+  # peers of the plain copy's benchmark
+  rsync bc
   # ACLs and extended attributes set and read by the copy tests; btrfs and
   # XFS, where copies share their blocks with the source
   acl attr btrfs-progs xfsprogs
