@@ -67,17 +67,20 @@ bool copy_with_progress(const Text& source, const Text& staged, Progress& progre
 }
 
 // Writes the backup of source into the new path staged, showing its progress
-// where the host has a window for it. The folders left_out (the backup's own,
-// when they lie inside a dropped folder) are not backed up with it.
+// where the host has a window for it; the window names the item and, in a
+// drop of several, which of them it is (" (3/2000)"). The folders left_out
+// (the backup's own, when they lie inside a dropped folder) are not backed up
+// with it.
 bool write_backup(const Text& source, Compression compression, const Text& staged, BackupRunHost& host,
-                  const std::vector<Text>& left_out, std::shared_ptr<const void> keep) {
+                  const std::vector<Text>& left_out, std::shared_ptr<const void> keep, const Text& position) {
   Text name_source = source;
+  const Text shown_name = item_name(name_source) + position;
   if (compression == Compression::PlainCopy) {
-    std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Copy, item_name(name_source));
+    std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Copy, shown_name);
     if (progress) return copy_with_progress(source, staged, *progress, left_out, std::move(keep));
     return copy_to_new(staged, source, nullptr, left_out);
   }
-  std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Archive, item_name(name_source));
+  std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Archive, shown_name);
   if (progress) return write_archive_with_progress(source, staged, *progress, left_out);
   ArchiveControl control;  // every core all the same
   control.left_out = left_out;
@@ -130,7 +133,8 @@ class OpenedFolders {
 // One item of the drop; true when its backup was written. The item as
 // dropped is what is copied or archived: the name rules trim a copy of it,
 // and a trimmed path may name another file or none.
-bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, OpenedFolders& opened) {
+bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, OpenedFolders& opened,
+                  const Text& position) {
   Text item = dropped;
   const Compression compression = host.compression();
   // Never another entry than the one dropped (see reaches_exactly).
@@ -169,7 +173,7 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, O
   if (location == Location::Custom) left_out.push_back(base->path());
   const auto keep = std::make_shared<std::pair<std::shared_ptr<HeldFolder>, std::shared_ptr<HeldFolder>>>(base, held);
   const bool written = !staged.path().empty() &&
-                       write_backup(dropped, compression, staged.path(), host, left_out, keep) &&
+                       write_backup(dropped, compression, staged.path(), host, left_out, keep, position) &&
                        !staged.publish(target).empty();
   opened.open(shown_folder);
   return written;
@@ -215,9 +219,16 @@ void run_backup(const std::vector<Text>& items, BackupRunHost& host) {
   const Location location = host.location();
   bool any_failed = false;
   OpenedFolders opened;
+  std::size_t count = 0;
   for (const Text& item : items) {
-    if (trim_spaces(item).empty()) continue;  // nothing was dropped there
-    const bool written = back_up_item(item, location, host, opened);
+    if (!trim_spaces(item).empty()) ++count;  // else nothing was dropped there
+  }
+  std::size_t index = 0;
+  for (const Text& item : items) {
+    if (trim_spaces(item).empty()) continue;
+    ++index;
+    const Text position = count > 1 ? " (" + std::to_string(index) + "/" + std::to_string(count) + ")" : Text();
+    const bool written = back_up_item(item, location, host, opened, position);
     any_failed = any_failed || !written;
     host.show_status(written ? kSucceeded : kFailed);
   }

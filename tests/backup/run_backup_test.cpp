@@ -957,10 +957,14 @@ TEST_F(RunBackup, EachCopyAndEachArchiveAsksForItsProgressWindow) {
   run_backup(list_of({items.file, items.folder}));
   choose(Location::Default, Compression::Archive);
   run_backup(list_of({items.file, items.folder}));
-  EXPECT_EQ(host_.opened_progress, (std::vector<Opened>{{ProgressKind::Copy, "报告.txt"},
-                                                        {ProgressKind::Copy, "photos"},
-                                                        {ProgressKind::Archive, "报告.txt"},
-                                                        {ProgressKind::Archive, "photos"}}));
+  // In a drop of several items the window also says which one it is.
+  EXPECT_EQ(host_.opened_progress, (std::vector<Opened>{{ProgressKind::Copy, "报告.txt (1/2)"},
+                                                        {ProgressKind::Copy, "photos (2/2)"},
+                                                        {ProgressKind::Archive, "报告.txt (1/2)"},
+                                                        {ProgressKind::Archive, "photos (2/2)"}}));
+  host_.opened_progress.clear();
+  run_backup(items.file);
+  EXPECT_EQ(host_.opened_progress, (std::vector<Opened>{{ProgressKind::Archive, "报告.txt"}}));
   EXPECT_EQ(status(), kSucceeded);
 }
 
