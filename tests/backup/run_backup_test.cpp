@@ -41,6 +41,7 @@
 #include "app/main_window_win32.h"
 #include "base/handles_win32.h"
 #include "base/program_folder.h"
+#include "base/wide_win32.h"
 #include "support/window_text_win32.h"
 #include "data_object_win32.h"
 #else
@@ -794,13 +795,6 @@ TEST_F(RunBackup, ANetworkShareServesAsTheCustomFolder) {
 #ifdef _WIN32
 // Names as the file system holds them (UTF-16), made and read with the wide
 // functions and the \\?\ prefix, which take every name as it is.
-std::wstring wide_of(const Text& ansi) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), n);
-  wide.pop_back();
-  return wide;
-}
 bool write_wide(const std::wstring& path, const char* bytes) {
   unique_file file(CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
   DWORD written = 0;
@@ -829,7 +823,7 @@ std::vector<std::wstring> wide_names(const std::wstring& folder) {
 // is left behind, in the backup folder or the program's folder.
 TEST_F(RunBackup, NamesTheCodePageCannotHoldAreNeverReplaced) {
   test::TempFolder scratch;
-  const std::wstring docs = wide_of(scratch.path()) + L"\\docs";
+  const std::wstring docs = to_wide(scratch.path()) + L"\\docs";
   ASSERT_TRUE(make_wide_folder(docs));
   ASSERT_TRUE(write_wide(docs + L"\\p\u00e2te.txt", "accent"));
   ASSERT_TRUE(write_wide(docs + L"\\pate.txt", "plain"));
@@ -837,7 +831,7 @@ TEST_F(RunBackup, NamesTheCodePageCannotHoldAreNeverReplaced) {
   ASSERT_TRUE(write_wide(docs + L"\\memo.txt ", "spaced"));
   ASSERT_TRUE(write_wide(docs + L"\\memo.txt", "memo"));
   // Only names ending in a space or a dot: the archive reaches each exactly.
-  const std::wstring notes = wide_of(scratch.path()) + L"\\notes";
+  const std::wstring notes = to_wide(scratch.path()) + L"\\notes";
   ASSERT_TRUE(make_wide_folder(notes));
   ASSERT_TRUE(write_wide(notes + L"\\memo.txt ", "spaced"));
   ASSERT_TRUE(write_wide(notes + L"\\memo.txt.", "dotted"));
@@ -891,7 +885,7 @@ TEST_F(RunBackup, NamesTheCodePageCannotHoldAreNeverReplaced) {
 // called: nothing is written anywhere, the program's folder included.
 TEST_F(RunBackup, APlainCopyPastMaxPathFailsAndWritesNothing) {
   test::TempFolder scratch;
-  std::wstring deep = wide_of(scratch.path()) + L"\\deep";
+  std::wstring deep = to_wide(scratch.path()) + L"\\deep";
   ASSERT_TRUE(make_wide_folder(deep));
   const std::wstring top = deep;
   while (deep.size() < MAX_PATH + 20) {
@@ -907,7 +901,7 @@ TEST_F(RunBackup, APlainCopyPastMaxPathFailsAndWritesNothing) {
   choose(Location::Default, Compression::PlainCopy);
   run_backup(join_path(scratch.path(), "deep"));
   EXPECT_EQ(status(), kFailed);
-  EXPECT_EQ(wide_names(wide_of(scratch.path()) + L"\\deepbak"), std::vector<std::wstring>{});
+  EXPECT_EQ(wide_names(to_wide(scratch.path()) + L"\\deepbak"), std::vector<std::wstring>{});
   EXPECT_EQ(list_folder(program_folder()), program_files);
   SetCurrentDirectoryA(previous);
 }
