@@ -18,7 +18,7 @@ bool single_file_archive(ZipWriter& writer, const Text& source) {
   return writer.add(file_name_of(source), source, EntryKind::file) == AddResult::added;
 }
 
-bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& observer, ArchiveControl* control) {
+bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& observer, WriteControl* control) {
   WalkState state;
   state.writer = &writer;
   state.root = root;
@@ -45,7 +45,7 @@ bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& obse
 }  // namespace
 
 int write_archive(const Text& source, const Text& new_archive, const ZipProgress& observer,
-                  ArchiveControl* control) {
+                  WriteControl* control) {
   if (!is_usable_path(source) || !is_usable_path(new_archive)) return -1;
   const PathKind kind = path_kind(source);
   if (kind == PathKind::missing) return -1;
@@ -62,7 +62,7 @@ int write_archive(const Text& source, const Text& new_archive, const ZipProgress
 }
 
 int zip_compress(const Text& source, const Text& archive, const ZipProgress& observer,
-                 ArchiveControl* control) {
+                 WriteControl* control) {
   if (!is_usable_path(source) || !is_usable_path(archive) || path_kind(source) == PathKind::missing) return -1;
   if (entry_exists(archive)) return 0;
   StagedBackup staged(archive);

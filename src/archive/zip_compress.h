@@ -1,14 +1,12 @@
 #pragma once
-#include <functional>
-
-#include "archive/archive_control.h"
+#include "base/write_control.h"
 #include "base/text.h"
 
 namespace tamsel {
 
 // Called after every entry of a folder archive with the whole percentage of
 // entries done; answering 0 asks the walk to stop.
-using ZipProgress = std::function<int(int percent)>;
+using ZipProgress = EntryObserver;
 
 // Writes the file or folder tree at source into a new ZIP archive at the
 // path archive. The archive is written under a temporary name beside it and
@@ -18,12 +16,12 @@ using ZipProgress = std::function<int(int percent)>;
 // missing source. A control, when given, sets the number of threads, follows
 // the bytes written and can stop the writing (which then fails).
 int zip_compress(const Text& source, const Text& archive, const ZipProgress& observer = {},
-                 ArchiveControl* control = nullptr);
+                 WriteControl* control = nullptr);
 
 // The writing itself: the archive of source into the new file new_archive,
 // created exclusively, flushed and closed. On failure the file is removed.
 // Results as for zip_compress.
 int write_archive(const Text& source, const Text& new_archive, const ZipProgress& observer = {},
-                  ArchiveControl* control = nullptr);
+                  WriteControl* control = nullptr);
 
 }  // namespace tamsel

@@ -43,7 +43,7 @@ ReadEnd fill(SourceFile& source, DataBlock& block) {
 
 }  // namespace
 
-ZipWriter::ZipWriter(ArchiveControl* control) : control_(control) {}
+ZipWriter::ZipWriter(WriteControl* control) : control_(control) {}
 
 ZipWriter::~ZipWriter() { discard(); }
 

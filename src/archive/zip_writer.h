@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "archive/archive_control.h"
+#include "base/write_control.h"
 #include "archive/compress_pool.h"
 #include "archive/zip_entry.h"
 #include "archive/zip_file.h"
@@ -26,7 +26,7 @@ enum class AddResult { added, missing, failed };
 
 class ZipWriter {
  public:
-  explicit ZipWriter(ArchiveControl* control = nullptr);
+  explicit ZipWriter(WriteControl* control = nullptr);
   ~ZipWriter();
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
@@ -68,7 +68,7 @@ class ZipWriter {
   bool flush();
   bool cancelled() const;
 
-  ArchiveControl* control_;
+  WriteControl* control_;
   ArchiveFile file_;
   bool finished_ = true;
   bool failed_ = false;

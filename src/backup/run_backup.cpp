@@ -7,12 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "archive/zip_compress.h"
-#include "backup/archive_task.h"
-#include "backup/copy_task.h"
+#include "backup/backup_task.h"
 #include "backup/names.h"
 #include "base/held_folder.h"
-#include "base/staging.h"
 #include "shell/shell.h"
 
 namespace tamsel {
@@ -25,66 +22,34 @@ const char kFailed[] = "备份：失败！";
 // More backups of one item within one second than this are not expected.
 constexpr int kMaxNumberedTargets = 9999;
 
-// How long the user interface waits for an archive between two looks at it.
+// How long the user interface waits for the writing between two looks at it.
 constexpr std::chrono::milliseconds kProgressStep{30};
 
-// How far the archive has come, as the control follows it.
-ProgressState archive_state(const ArchiveControl& control) {
-  ProgressState state;
-  state.listing = !control.measured.load();
-  state.total.items = control.entries_total.load();
-  state.total.bytes = control.bytes_total.load();
-  state.done.items = control.entries_done.load();
-  state.done.bytes = control.bytes_done.load();
-  return state;
-}
-
-// Writes the archive on a thread of its own; this thread keeps the progress
-// window and every other window of the program alive meanwhile, and the
-// window's answer false cancels the writing.
-bool write_archive_with_progress(const Text& source, const Text& staged, Progress& progress,
-                                 const std::vector<Text>& left_out) {
-  ArchiveControl control;
-  control.left_out = left_out;
-  ArchiveTask task(source, staged, control);
-  while (!task.wait_for(kProgressStep)) {
-    if (!progress.update(archive_state(control))) control.cancel = true;
-  }
-  return task.result() == 1;
-}
-
-// Makes the plain copy on a thread of its own; this thread keeps the progress
-// window and every other window of the program alive meanwhile. The window's
-// answer false fails the copy at once, however long its thread still takes
-// to stop (a file system that does not answer); keep stays alive until then.
-bool copy_with_progress(const Text& source, const Text& staged, Progress& progress,
-                        const std::vector<Text>& left_out, std::shared_ptr<const void> keep) {
-  CopyTask task(staged, source, left_out, std::move(keep));
-  while (!task.wait_for(kProgressStep)) {
-    if (!progress.update(task.state())) return false;  // the task cancels as it goes
-  }
-  return task.result();
-}
-
-// Writes the backup of source into the new path staged, showing its progress
-// where the host has a window for it; the window names the item and, in a
-// drop of several, which of them it is (" (3/2000)"). The folders left_out
-// (the backup's own, when they lie inside a dropped folder) are not backed up
-// with it.
-bool write_backup(const Text& source, Compression compression, const Text& staged, BackupRunHost& host,
-                  const std::vector<Text>& left_out, std::shared_ptr<const void> keep, const Text& position) {
+// Writes the backup of source under the first free of names, on a thread of
+// its own while the host shows its progress in a window; the
+// window names the item and, in a drop of several, which of them it is
+// (" (3/2000)"). This thread keeps that window and every other window of the
+// program alive meanwhile. The window's answer false fails the item at once,
+// however long the writing still takes to stop (a file system that does not
+// answer); keep stays alive until then. The folders left_out (the backup's
+// own, when they lie inside a dropped folder) are not backed up with it.
+bool write_backup(const Text& source, Compression compression, const NameChoice& names, BackupRunHost& host,
+                  const std::vector<Text>& left_out, const std::shared_ptr<const void>& keep,
+                  const Text& position) {
   Text name_source = source;
   const Text shown_name = item_name(name_source) + position;
-  if (compression == Compression::PlainCopy) {
-    std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Copy, shown_name);
-    if (progress) return copy_with_progress(source, staged, *progress, left_out, std::move(keep));
-    return copy_to_new(staged, source, nullptr, left_out);
+  const ProgressKind kind = compression == Compression::PlainCopy ? ProgressKind::Copy : ProgressKind::Archive;
+  const std::unique_ptr<Progress> progress = host.open_progress(kind, shown_name);
+  const auto control = std::make_shared<WriteControl>();
+  control->left_out = left_out;
+  // Without a window (the Windows shell's copy shows its own, on this thread)
+  // the backup is written here.
+  if (!progress) return write_staged(source, compression, names, *control) == WriteResult::written;
+  BackupTask task(source, compression, names, control, keep);
+  while (!task.wait_for(kProgressStep)) {
+    if (!progress->update(control->state())) return false;  // the task cancels as it goes
   }
-  std::unique_ptr<Progress> progress = host.open_progress(ProgressKind::Archive, shown_name);
-  if (progress) return write_archive_with_progress(source, staged, *progress, left_out);
-  ArchiveControl control;  // every core all the same
-  control.left_out = left_out;
-  return write_archive(source, staged, {}, &control) == 1;
+  return task.result() == WriteResult::written;
 }
 
 // The BackupFolders a drop has opened so far, each once: a drop of many
@@ -159,22 +124,20 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, O
   if (held->hold(backup_folder(item, item_is_folder, location, written_base), shared) != FolderHold::held) {
     return false;
   }
-  const Text time = time_text();
   // The BackupName, or when a backup holds it already (of this second, or of
   // another program writing into the same folder) the name with " (2)",
   // " (3)", ... after the TimeText: an existing backup is never replaced.
-  const NameChoice target = [&](int n) {
+  const NameChoice names = [folder = held->path(), item, item_is_folder, compression,
+                            time = time_text()](int n) {
     if (n > kMaxNumberedTargets) return Text();
     const Text stamp = n == 1 ? time : time + " (" + std::to_string(n) + ")";
-    return join_path(held->path(), backup_name(item, item_is_folder, compression, stamp));
+    Text named = item;  // the name rules trim it in place
+    return join_path(folder, backup_name(named, item_is_folder, compression, stamp));
   };
-  StagedBackup staged(target(1));
   std::vector<Text> left_out{held->path()};
   if (location == Location::Custom) left_out.push_back(base->path());
   const auto keep = std::make_shared<std::pair<std::shared_ptr<HeldFolder>, std::shared_ptr<HeldFolder>>>(base, held);
-  const bool written = !staged.path().empty() &&
-                       write_backup(dropped, compression, staged.path(), host, left_out, keep, position) &&
-                       !staged.publish(target).empty();
+  const bool written = write_backup(dropped, compression, names, host, left_out, keep, position);
   opened.open(shown_folder);
   return written;
 }

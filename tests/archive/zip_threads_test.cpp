@@ -10,7 +10,7 @@
 
 using namespace ziptest;
 using namespace tamsel::test;
-using tamsel::ArchiveControl;
+using tamsel::WriteControl;
 using tamsel::zip_compress;
 
 namespace {
@@ -46,7 +46,7 @@ std::string without_folder_times(const std::string& path) {
 }
 
 int archive_with_threads(const std::string& source, const std::string& archive, unsigned threads) {
-  ArchiveControl control;
+  WriteControl control;
   control.threads = threads;
   return zip_compress(source, archive, {}, &control);
 }
@@ -145,7 +145,7 @@ TEST(ZipThreads, TheBytesAndEntriesAreFollowedToTheEnd) {
     bytes += m.content_size;
     (m.central.name.back() == '/' ? folders : files) += 1;
   }
-  ArchiveControl control;
+  WriteControl control;
   ASSERT_EQ(zip_compress(root, tmp / "followed.zip", {}, &control), 1);
   EXPECT_TRUE(control.measured);
   EXPECT_EQ(control.bytes_total, bytes);
@@ -153,7 +153,7 @@ TEST(ZipThreads, TheBytesAndEntriesAreFollowedToTheEnd) {
   EXPECT_EQ(control.entries_total, static_cast<std::uint64_t>(files + folders));
   EXPECT_EQ(control.entries_done, control.entries_total.load());
 
-  ArchiveControl single;
+  WriteControl single;
   ASSERT_EQ(zip_compress(root + "/big.txt", tmp / "single.zip", {}, &single), 1);
   EXPECT_EQ(single.bytes_total, 700000u);
   EXPECT_EQ(single.bytes_done, 700000u);
@@ -167,7 +167,7 @@ TEST(ZipThreads, AStopFromAnotherThreadEndsTheArchiveAndLeavesNothing) {
   const std::string file = tmp / "large.txt";
   ASSERT_TRUE(write_file(file, pattern(400 * kBlock, 23, true)));
   ASSERT_TRUE(make_folder(tmp / "out"));
-  ArchiveControl control;
+  WriteControl control;
   control.threads = 2;
   std::thread stopper([&control] {
     while (control.bytes_done.load() == 0) std::this_thread::yield();
@@ -178,7 +178,7 @@ TEST(ZipThreads, AStopFromAnotherThreadEndsTheArchiveAndLeavesNothing) {
   EXPECT_LT(control.bytes_done.load(), control.bytes_total.load());
   expect_nothing_left(tmp / "out", tmp / "out/large.zip");
 
-  ArchiveControl stopped;
+  WriteControl stopped;
   stopped.cancel = true;
   EXPECT_EQ(zip_compress(make_tree(tmp), tmp / "out/tree.zip", {}, &stopped), 0);
   expect_nothing_left(tmp / "out", tmp / "out/tree.zip");

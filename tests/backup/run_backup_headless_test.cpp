@@ -69,13 +69,15 @@ TEST(HeadlessRun, ArchivesWithoutApplicationObject) {
   set_open_hook(nullptr);
 }
 
-// A plain copy whose progress answers "stop" fails at once, even while its
-// thread is stuck in a file system that takes seconds to answer a read; the
-// thread removes what it made once it gets back.
+// A backup whose progress answers "stop" fails at once, a plain copy and an
+// archive alike, even while its thread is stuck in a file system that takes
+// seconds to answer a read; the thread removes what it made once it gets
+// back.
 class CancellingHost final : public BackupRunHost {
  public:
+  explicit CancellingHost(Compression compression) : compression_(compression) {}
   Location location() const override { return Location::Default; }
-  Compression compression() const override { return Compression::PlainCopy; }
+  Compression compression() const override { return compression_; }
   Text custom_folder() const override { return Text(); }
   void show_status(const Text& line) override { status = line; }
   std::unique_ptr<Progress> open_progress(ProgressKind, const Text&) override {
@@ -85,30 +87,36 @@ class CancellingHost final : public BackupRunHost {
     return std::make_unique<Stop>();
   }
   Text status;
+
+ private:
+  Compression compression_;
 };
 
-TEST(HeadlessRun, ACancelledCopyFailsAtOnceWhileItsThreadIsStuck) {
+TEST(HeadlessRun, ACancelledBackupFailsAtOnceWhileItsThreadIsStuck) {
   test::FaultFs share({"--slow=big.bin@4000"});
   REQUIRE_MOUNTED(share);
   ASSERT_TRUE(test::write_file(share / "big.bin", std::string(1 << 20, 'b')));
-  test::TempFolder scratch;
-  const Text item = scratch.path() + "/big.bin";
-  ASSERT_EQ(symlink((share / "big.bin").c_str(), item.c_str()), 0);
-  CancellingHost host;
-  set_open_hook([](const Text&) {});
-  run_backup(std::vector<Text>{item}, host);
-  EXPECT_EQ(host.status, "备份：失败！");
-  // Still stuck in its first read: its temporary is there.
-  const Text folder = scratch.path() + "/bigbak";
-  std::vector<Text> names = test::list_folder(folder);
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_NE(names[0].find(".partial-"), Text::npos);
-  for (int i = 0; i < 300 && !names.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    names = test::list_folder(folder);
+  for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+    SCOPED_TRACE(compression == Compression::PlainCopy ? "plain copy" : "archive");
+    test::TempFolder scratch;
+    const Text item = scratch.path() + "/big.bin";
+    ASSERT_EQ(symlink((share / "big.bin").c_str(), item.c_str()), 0);
+    CancellingHost host(compression);
+    set_open_hook([](const Text&) {});
+    run_backup(std::vector<Text>{item}, host);
+    EXPECT_EQ(host.status, "备份：失败！");
+    // Still stuck in its first read: its temporary is there.
+    const Text folder = scratch.path() + "/bigbak";
+    std::vector<Text> names = test::list_folder(folder);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names[0].find(".partial-"), Text::npos);
+    for (int i = 0; i < 300 && !names.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      names = test::list_folder(folder);
+    }
+    EXPECT_EQ(names, std::vector<Text>{}) << "removed once the thread got back";
+    set_open_hook(nullptr);
   }
-  EXPECT_EQ(names, std::vector<Text>{}) << "removed once the thread got back";
-  set_open_hook(nullptr);
 }
 
 }  // namespace

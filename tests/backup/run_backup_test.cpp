@@ -1569,7 +1569,13 @@ TEST_F(RunThroughTheMainWindow, ALargeArchiveShowsItsWindowUntilCancelled) {
     EXPECT_TRUE(drag_taken({other}, false));
   }
   EXPECT_EQ(opened_, std::vector<Text>{join_path(docs, "wordsbak")});
-  EXPECT_TRUE(list_folder(join_path(docs, "wordsbak")).empty());
+  // The writing's own thread removes the partial archive as it stops.
+  std::vector<Text> left = list_folder(join_path(docs, "wordsbak"));
+  for (int i = 0; i < 200 && !left.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    left = list_folder(join_path(docs, "wordsbak"));
+  }
+  EXPECT_TRUE(left.empty());
   EXPECT_EQ(list_folder(docs), (std::vector<Text>{"other.txt", "words.txt", "wordsbak"}));
 }
 

@@ -1,12 +1,13 @@
 // tamsel-zip [--progress] [--threads N] SOURCE ARCHIVE: writes one archive
-// with the program's archive writer and prints its result (1, 0 or -1).
+// the way the program backs up and prints its result (1, 0 or -1);
+// --progress prints the percentage of entries after each entry.
 // --threads sets how many threads compress (the program uses one per core);
 // the archive's bytes are the same for every number.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "archive/zip_compress.h"
+#include "backup/staged_write.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   bool progress = false;
-  tamsel::ArchiveControl control;
+  tamsel::WriteControl control;
   int first = 1;
   for (; first < argc; ++first) {
     if (std::strcmp(argv[first], "--progress") == 0) {
@@ -34,14 +35,16 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - first != 2) return usage();
-  tamsel::ZipProgress observer;
   if (progress) {
-    observer = [](int percent) {
+    control.observer = [](int percent) {
       std::printf("%d\n", percent);
       return 1;
     };
   }
-  const int result = tamsel::zip_compress(argv[first], argv[first + 1], observer, &control);
+  using tamsel::WriteResult;
+  const WriteResult written =
+      tamsel::write_staged(argv[first], tamsel::Compression::Archive, tamsel::only_name(argv[first + 1]), control);
+  const int result = written == WriteResult::written ? 1 : written == WriteResult::failed ? 0 : -1;
   std::printf("%d\n", result);
   std::fflush(stdout);
   return result == 1 ? 0 : result == 0 ? 1 : 2;
