@@ -205,11 +205,15 @@ class ArchiveWindow final : public ProgressWindowQt {
   QProgressBar* bar_;
 };
 
-// "正在复制...": what is at work, what is done and what remains, a bar and
-// "取消".
+// "正在复制...": the item (with its place in a drop of several), what is at
+// work, what is done and what remains, a bar and "取消".
 class CopyWindow final : public ProgressWindowQt {
  public:
-  CopyWindow() : ProgressWindowQt(QStringLiteral("正在复制..."), QStringLiteral("copy_progress")) {
+  explicit CopyWindow(const Text& item_name)
+      : ProgressWindowQt(QStringLiteral("正在复制..."), QStringLiteral("copy_progress")) {
+    QLabel* item = add_label(kCopyLabelWidth);
+    item->setObjectName(QStringLiteral("item"));
+    item->setText(elided(item, shown_path(item_name), kCopyLabelWidth));
     name_ = add_label(kCopyLabelWidth);
     done_ = add_label(kCopyLabelWidth);
     remaining_ = add_label(kCopyLabelWidth);
@@ -249,7 +253,7 @@ std::unique_ptr<Progress> open_progress_window(ProgressKind kind, const Text& it
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
   if (kind == ProgressKind::Archive) return std::make_unique<ArchiveWindow>(item_name);
-  return std::make_unique<CopyWindow>();
+  return std::make_unique<CopyWindow>(item_name);
 }
 
 }  // namespace tamsel

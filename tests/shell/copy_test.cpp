@@ -594,7 +594,7 @@ QWidget* visible_copy_dialog() {
 class SlowProgress : public tamsel::Progress {
  public:
   SlowProgress(std::chrono::milliseconds delay, bool cancel)
-      : real_(tamsel::open_progress_window(tamsel::ProgressKind::Copy, "src")), delay_(delay), cancel_(cancel) {}
+      : real_(tamsel::open_progress_window(tamsel::ProgressKind::Copy, "src (3/40)")), delay_(delay), cancel_(cancel) {}
   bool update(const tamsel::ProgressState& state) override {
     if (poke) poke();
     std::this_thread::sleep_for(delay_);
@@ -694,6 +694,8 @@ TEST_F(ShellCopyDialog, AppearsOnALongCopyAndCancelRemovesTheCopy) {
     EXPECT_TRUE(progress.texts.contains(QStringLiteral("已完成"))) << progress.texts.toStdString();
     EXPECT_TRUE(progress.texts.contains(QStringLiteral("剩余")));
     EXPECT_TRUE(progress.texts.contains(QStringLiteral("正在复制：src")));
+    // The item's line names it with its place in the drop.
+    EXPECT_TRUE(progress.texts.startsWith(QStringLiteral("src (3/40)\n"))) << progress.texts.left(200).toStdString();
     EXPECT_GT(ticks, 0) << "events were not processed during the copy";
     EXPECT_EQ(visible_copy_dialog(), nullptr);
     if (cancel) {
