@@ -1,7 +1,8 @@
 #pragma once
 // The backup run's host over the MainWindow: it answers the run's questions
 // from the controls at the moment they are asked, shows the run's StatusLine
-// text in 标签4 and opens the front end's progress windows.
+// text in 标签4 and opens the front end's progress windows. One host serves
+// one drop.
 #include <memory>
 
 #include "app/controls.h"
@@ -21,8 +22,11 @@ class MainWindowRunHost : public BackupRunHost {
   Text custom_folder() const override { return caption(Control::标签1); }
   void show_status(const Text& line) override { set_caption(Control::标签4, line); }
   std::unique_ptr<Progress> open_progress(ProgressKind kind, const Text& item_name) override {
-    return open_progress_window(kind, item_name);
+    return windows_.open(kind, item_name);
   }
+
+ private:
+  DropProgressWindows windows_;  // a host serves one drop
 };
 
 }  // namespace tamsel

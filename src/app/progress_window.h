@@ -25,4 +25,26 @@ namespace tamsel {
 // QApplication (command-line tools, plain tests) or outside its thread.
 std::unique_ptr<Progress> open_progress_window(ProgressKind kind, const Text& item_name);
 
+// The progress windows of one drop. On Linux items of one kind that follow
+// each other share one window, which names each in turn: a drop of many
+// short items shows one steady window, appearing half a second into the
+// drop, and the events wait no longer than in one long item. That window
+// closes when an item of the other kind opens its own, or when this goes.
+// On Windows each item has a window of its own, whose updates dispatch the
+// waiting messages at every item.
+class DropProgressWindows {
+ public:
+  DropProgressWindows();
+  ~DropProgressWindows();
+  DropProgressWindows(const DropProgressWindows&) = delete;
+  DropProgressWindows& operator=(const DropProgressWindows&) = delete;
+
+  // The progress of the drop's next item; null where nothing is shown.
+  std::unique_ptr<Progress> open(ProgressKind kind, const Text& item_name);
+
+ private:
+  struct Kept;
+  std::unique_ptr<Kept> kept_;
+};
+
 }  // namespace tamsel

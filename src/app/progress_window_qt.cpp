@@ -119,6 +119,17 @@ class ProgressWindowQt : public Progress {
   ProgressWindowQt(const ProgressWindowQt&) = delete;
   ProgressWindowQt& operator=(const ProgressWindowQt&) = delete;
 
+  // The window passes to the next item of a drop: it names that one, and
+  // after a cancel (which ended the item before) it is armed again and
+  // appears at the next update.
+  void next_item(const Text& item_name) {
+    show_item(item_name);
+    if (cancelled_) {
+      cancelled_ = false;
+      shown_ = false;
+    }
+  }
+
   bool update(const ProgressState& state) final {
     const qint64 now = clock_.elapsed();
     const bool appears = !shown_ && !cancelled_ && now >= kShowAfterMs;
@@ -150,6 +161,13 @@ class ProgressWindowQt : public Progress {
     clock_.start();
   }
 
+  // The line naming the item, at the top.
+  void add_item_line(const Text& item_name, int width) {
+    item_ = add_label(width);
+    item_->setObjectName(QStringLiteral("item"));
+    show_item(item_name);
+  }
+
   QLabel* add_label(int width) {
     auto* label = new QLabel(window_.get());
     label->setTextFormat(Qt::PlainText);
@@ -171,6 +189,10 @@ class ProgressWindowQt : public Progress {
   virtual void show_state(const ProgressState& state) = 0;
 
  private:
+  void show_item(const Text& item_name) {
+    if (item_) item_->setText(elided(item_, shown_path(item_name), item_->width()));
+  }
+
   static constexpr qint64 kShowAfterMs = 500;
   static constexpr qint64 kEventsEveryMs = 25;
 
@@ -178,6 +200,7 @@ class ProgressWindowQt : public Progress {
   std::unique_ptr<QDialog> window_;
   QVBoxLayout* layout_;
   std::unique_ptr<InputBlocker> blocker_;
+  QLabel* item_ = nullptr;
   QElapsedTimer clock_;
   qint64 last_events_ = 0;
   bool shown_ = false;
@@ -189,9 +212,7 @@ class ArchiveWindow final : public ProgressWindowQt {
  public:
   explicit ArchiveWindow(const Text& item_name)
       : ProgressWindowQt(QStringLiteral("备份"), QStringLiteral("archive_progress")) {
-    QLabel* name = add_label(kArchiveLabelWidth);
-    name->setObjectName(QStringLiteral("item"));
-    name->setText(elided(name, shown_path(item_name), kArchiveLabelWidth));
+    add_item_line(item_name, kArchiveLabelWidth);
     bar_ = add_bar_and_cancel();
     bar_->setRange(0, 100);
     bar_->setValue(0);
@@ -211,9 +232,7 @@ class CopyWindow final : public ProgressWindowQt {
  public:
   explicit CopyWindow(const Text& item_name)
       : ProgressWindowQt(QStringLiteral("正在复制..."), QStringLiteral("copy_progress")) {
-    QLabel* item = add_label(kCopyLabelWidth);
-    item->setObjectName(QStringLiteral("item"));
-    item->setText(elided(item, shown_path(item_name), kCopyLabelWidth));
+    add_item_line(item_name, kCopyLabelWidth);
     name_ = add_label(kCopyLabelWidth);
     done_ = add_label(kCopyLabelWidth);
     remaining_ = add_label(kCopyLabelWidth);
@@ -249,11 +268,49 @@ class CopyWindow final : public ProgressWindowQt {
 
 }  // namespace
 
-std::unique_ptr<Progress> open_progress_window(ProgressKind kind, const Text& item_name) {
+namespace {
+
+std::unique_ptr<ProgressWindowQt> new_window(ProgressKind kind, const Text& item_name) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
   if (kind == ProgressKind::Archive) return std::make_unique<ArchiveWindow>(item_name);
   return std::make_unique<CopyWindow>(item_name);
+}
+
+// One item's progress in the window its drop keeps.
+class KeptWindowProgress final : public Progress {
+ public:
+  explicit KeptWindowProgress(ProgressWindowQt& window) : window_(window) {}
+  bool update(const ProgressState& state) override { return window_.update(state); }
+
+ private:
+  ProgressWindowQt& window_;
+};
+
+}  // namespace
+
+std::unique_ptr<Progress> open_progress_window(ProgressKind kind, const Text& item_name) {
+  return new_window(kind, item_name);
+}
+
+struct DropProgressWindows::Kept {
+  ProgressKind kind;
+  std::unique_ptr<ProgressWindowQt> window;
+};
+
+DropProgressWindows::DropProgressWindows() = default;
+DropProgressWindows::~DropProgressWindows() = default;
+
+std::unique_ptr<Progress> DropProgressWindows::open(ProgressKind kind, const Text& item_name) {
+  if (kept_ && kept_->kind == kind) {
+    kept_->window->next_item(item_name);
+  } else {
+    kept_.reset();  // the other kind's window closes first
+    std::unique_ptr<ProgressWindowQt> window = new_window(kind, item_name);
+    if (!window) return nullptr;
+    kept_ = std::make_unique<Kept>(Kept{kind, std::move(window)});
+  }
+  return std::make_unique<KeptWindowProgress>(*kept_->window);
 }
 
 }  // namespace tamsel

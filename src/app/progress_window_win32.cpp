@@ -185,4 +185,13 @@ std::unique_ptr<Progress> open_progress_window(ProgressKind kind, const Text& it
   return window;
 }
 
+struct DropProgressWindows::Kept {};
+
+DropProgressWindows::DropProgressWindows() = default;
+DropProgressWindows::~DropProgressWindows() = default;
+
+std::unique_ptr<Progress> DropProgressWindows::open(ProgressKind kind, const Text& item_name) {
+  return open_progress_window(kind, item_name);
+}
+
 }  // namespace tamsel

@@ -46,9 +46,11 @@ bool write_backup(const Text& source, Compression compression, const NameChoice&
   // the backup is written here.
   if (!progress) return write_staged(source, compression, names, *control) == WriteResult::written;
   BackupTask task(source, compression, names, control, keep);
-  while (!task.wait_for(kProgressStep)) {
+  // Updated at least once, however short the item: a drop of many short
+  // items keeps the windows alive too.
+  do {
     if (!progress->update(control->state())) return false;  // the task cancels as it goes
-  }
+  } while (!task.wait_for(kProgressStep));
   return task.result() == WriteResult::written;
 }
 

@@ -73,23 +73,27 @@ TEST(HeadlessRun, ArchivesWithoutApplicationObject) {
 // archive alike, even while its thread is stuck in a file system that takes
 // seconds to answer a read; the thread removes what it made once it gets
 // back.
+// Its progress answers "stop" once the backup's temporary is in the folder.
 class CancellingHost final : public BackupRunHost {
  public:
-  explicit CancellingHost(Compression compression) : compression_(compression) {}
+  CancellingHost(Compression compression, const Text& folder) : compression_(compression), folder_(folder) {}
   Location location() const override { return Location::Default; }
   Compression compression() const override { return compression_; }
   Text custom_folder() const override { return Text(); }
   void show_status(const Text& line) override { status = line; }
   std::unique_ptr<Progress> open_progress(ProgressKind, const Text&) override {
     struct Stop final : Progress {
-      bool update(const ProgressState&) override { return false; }
+      explicit Stop(const Text& folder) : folder(folder) {}
+      bool update(const ProgressState&) override { return test::list_folder(folder).empty(); }
+      Text folder;
     };
-    return std::make_unique<Stop>();
+    return std::make_unique<Stop>(folder_);
   }
   Text status;
 
  private:
   Compression compression_;
+  Text folder_;
 };
 
 TEST(HeadlessRun, ACancelledBackupFailsAtOnceWhileItsThreadIsStuck) {
@@ -101,12 +105,12 @@ TEST(HeadlessRun, ACancelledBackupFailsAtOnceWhileItsThreadIsStuck) {
     test::TempFolder scratch;
     const Text item = scratch.path() + "/big.bin";
     ASSERT_EQ(symlink((share / "big.bin").c_str(), item.c_str()), 0);
-    CancellingHost host(compression);
+    const Text folder = scratch.path() + "/bigbak";
+    CancellingHost host(compression, folder);
     set_open_hook([](const Text&) {});
     run_backup(std::vector<Text>{item}, host);
     EXPECT_EQ(host.status, "备份：失败！");
     // Still stuck in its first read: its temporary is there.
-    const Text folder = scratch.path() + "/bigbak";
     std::vector<Text> names = test::list_folder(folder);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_NE(names[0].find(".partial-"), Text::npos);

@@ -1580,6 +1580,66 @@ TEST_F(RunThroughTheMainWindow, ALargeArchiveShowsItsWindowUntilCancelled) {
 }
 
 #ifndef _WIN32
+// A drop of 2000 files through the real window: every one is backed up, the
+// desktop gets the first five backup folders and then, once, the folder that
+// holds the rest, and the window's events keep being handled all through the
+// drop. A timer asks for a repaint every 20 ms; it fires only when the event
+// loop runs, so the longest time from the drop's start to a tick, between
+// two ticks, or from the last to the drop's end is what the user sees frozen.
+TEST_F(RunThroughTheMainWindow, ALargeDropKeepsTheWindowAliveAndOpensFewFolders) {
+  constexpr int kItems = 2000;
+  test::TempFolder scratch;
+  const Text docs = join_path(scratch.path(), "docs");
+  ASSERT_TRUE(make_folder(docs));
+  std::vector<Text> items;
+  for (int i = 0; i < kItems; ++i) {
+    items.push_back(join_path(docs, "note" + std::to_string(10000 + i) + ".txt"));
+    ASSERT_TRUE(write_file(items.back(), "note " + std::to_string(i)));
+  }
+  milliseconds longest_frozen{0};
+  std::vector<steady_clock::time_point> ticks;
+  {
+    WiredWindow window;
+    set_selected(Control::单选框1, true);  // plain copies
+    set_selected(Control::单选框3, true);  // beside the item
+    main_window()->show();
+    Poll poll([&] {
+      ticks.push_back(steady_clock::now());
+      main_window()->update();
+      return true;
+    });
+    const steady_clock::time_point start = steady_clock::now();
+    drop_on_main_window(items);
+    const steady_clock::time_point end = steady_clock::now();
+    EXPECT_EQ(caption(Control::标签4), kSucceeded);
+    steady_clock::time_point last = start;
+    std::size_t during = 0;
+    for (steady_clock::time_point at : ticks) {
+      if (at < start || at > end) continue;
+      longest_frozen = std::max(longest_frozen, std::chrono::duration_cast<milliseconds>(at - last));
+      last = at;
+      ++during;
+    }
+    longest_frozen = std::max(longest_frozen, std::chrono::duration_cast<milliseconds>(end - last));
+    std::printf("%d items in %lld ms, %zu ticks, longest without one %lld ms\n", kItems,
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(end - start).count()), during,
+                static_cast<long long>(longest_frozen.count()));
+  }
+  EXPECT_LT(longest_frozen, milliseconds(2000));
+  std::vector<Text> expected_opened;
+  for (int i = 0; i < 5; ++i) expected_opened.push_back(join_path(docs, "note" + std::to_string(10000 + i) + "bak"));
+  expected_opened.push_back(docs);
+  EXPECT_EQ(opened_, expected_opened);
+  int backed_up = 0;
+  for (const Text& name : list_folder(docs)) {
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, "bak") == 0 &&
+        list_folder(join_path(docs, name)).size() == 1) {
+      ++backed_up;
+    }
+  }
+  EXPECT_EQ(backed_up, kItems);
+}
+
 // A Linux name may hold CR LF: the drop hands the run that path whole.
 TEST_F(RunThroughTheMainWindow, ANameHoldingALineBreakIsBackedUpWhole) {
   Items items;
