@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "app/controls.h"
+#include "base/controls.h"
 
 namespace tamsel {
 

@@ -9,7 +9,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
-#include "app/events.h"
+#include "base/events.h"
 #include "app/frontend.h"
 #include "app/keep_restored_qt.h"
 #include "app/label_qt.h"

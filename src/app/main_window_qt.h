@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "app/controls.h"
+#include "base/controls.h"
 #include "app/drop_target_qt.h"
 
 namespace tamsel {

@@ -5,7 +5,7 @@
 // one drop.
 #include <memory>
 
-#include "app/controls.h"
+#include "base/controls.h"
 #include "app/progress_window.h"
 #include "backup/run_backup.h"
 

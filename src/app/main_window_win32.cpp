@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/events.h"
+#include "base/events.h"
 #include "app/frontend.h"
 #include "app/label_win32.h"
 #include "app/layout.h"

@@ -3,7 +3,7 @@
 // window, with the controls of the layout table as child windows.
 #include <windows.h>
 
-#include "app/controls.h"
+#include "base/controls.h"
 #include "app/drop_target_win32.h"
 
 namespace tamsel {

@@ -1,5 +1,5 @@
 // The program's start-up sequence, the same for every front end.
-#include "app/events.h"
+#include "base/events.h"
 #include "app/frontend.h"
 #include "app/layout.h"
 #include "app/main_window.h"

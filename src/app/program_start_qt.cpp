@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/folder_picker_qt.h"
 #include "app/frontend.h"
 #include "app/program_end_qt.h"
 #include "app/qt_platform_choice.h"
 #include "base/staging.h"
+#include "shell/shell.h"
 
 namespace tamsel::frontend {
 
@@ -53,6 +55,7 @@ void begin_ui_session() {
   static int count = 1;
   g_application = new QApplication(count, arguments);
   g_session_ended = false;
+  set_folder_picker(pick_folder_qt);
   static const bool registered = std::atexit(end_without_a_display) == 0;
   static_cast<void>(registered);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -65,6 +68,7 @@ void begin_ui_session() {
 
 void end_ui_session() {
   g_session_ended = true;
+  set_folder_picker(nullptr);
   delete std::exchange(g_application, nullptr);
 }
 

@@ -23,7 +23,7 @@
 
 #include "app/keep_restored_qt.h"
 #include "app/progress_window.h"
-#include "shell/former_active_window_qt.h"
+#include "app/former_active_window_qt.h"
 
 namespace tamsel {
 

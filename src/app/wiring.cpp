@@ -1,10 +1,10 @@
 // Where the handlers of the other subsystems attach to the MainWindow's
 // events (main_window_events()). An event without a handler does nothing.
-#include "app/events.h"
+#include "base/events.h"
 #include "app/main_window.h"
 #include "app/main_window_run_host.h"
 #include "backup/run_backup.h"
-#include "help/help_actions.h"
+#include "app/help_window.h"
 #include "settings/settings_handlers.h"
 
 namespace tamsel {

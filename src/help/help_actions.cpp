@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "app/events.h"
 #include "base/program_folder.h"
 #include "base/clock.h"
-#include "help/help_window.h"
 #include "shell/shell.h"
 
 namespace tamsel {
@@ -25,12 +23,6 @@ void open_homepage() {
   } else {
     shell_open(kSecondHomepage);
   }
-}
-
-void attach_help_handlers() {
-  MainWindowEvents& events = main_window_events();
-  events.button2_clicked = open_help_window;
-  events.label4_pressed = open_homepage;
 }
 
 }  // namespace tamsel

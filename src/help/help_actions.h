@@ -15,8 +15,4 @@ void create_desktop_shortcut();
 // second homepage.
 void open_homepage();
 
-// Attaches the help handlers to the main window's events: "帮助" opens the
-// help window, pressing the status line opens the homepage.
-void attach_help_handlers();
-
 }  // namespace tamsel

@@ -1,4 +1,4 @@
-#include "help/help_window.h"
+#include "help/help_text.h"
 
 #include <array>
 

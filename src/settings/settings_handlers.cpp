@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/events.h"
+#include "base/events.h"
 #include "backup/names.h"
 #include "settings/settings_file.h"
 #include "shell/shell.h"

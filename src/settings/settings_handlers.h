@@ -1,7 +1,7 @@
 #pragma once
 // The handlers of the five settings controls of the MainWindow: they set the
 // controls from set.ini at start-up and store every change at once.
-#include "app/controls.h"
+#include "base/controls.h"
 
 namespace tamsel {
 

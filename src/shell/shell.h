@@ -27,8 +27,13 @@ bool shell_copy(const Text& target, const Text& source, Progress* progress = nul
 bool copy_to_new(const Text& target, const Text& source, Progress* progress = nullptr,
                  const std::vector<Text>& left_out = {});
 // The folder picker, opened at start when that is a folder; empty when
-// cancelled.
+// cancelled, and where there is no picker.
 Text choose_folder(const Text& title, const Text& start = Text());
+// The picker of the front end, which owns the windows (the Linux port's
+// toolkit dialog); it is set at start. Without one, Windows shows the shell's
+// own picker and Linux none.
+using FolderPicker = std::function<Text(const Text& title, const Text& start)>;
+void set_folder_picker(FolderPicker picker);
 Text desktop_path();
 bool create_shortcut(const Text& link, const Text& target);
 

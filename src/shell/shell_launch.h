@@ -10,7 +10,7 @@ namespace tamsel {
 // The file manager or browser opens target.
 void open_on_desktop(const Text& target);
 // The platform's folder picker, opened at start when that is a folder;
-// empty when cancelled.
+// empty when cancelled (Linux has none below the front end).
 Text pick_folder(const Text& title, const Text& start);
 
 }  // namespace tamsel

@@ -108,4 +108,7 @@ bool create_shortcut(const Text& link, const Text& target) {
   return ok;
 }
 
+// The folder picker is the front end's (its toolkit's dialog).
+Text pick_folder(const Text&, const Text&) { return Text(); }
+
 }  // namespace tamsel

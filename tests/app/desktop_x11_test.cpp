@@ -23,7 +23,9 @@
 
 #include "app/frontend.h"
 #include "app/main_window_qt.h"
-#include "help/help_window.h"
+#include "app/help_window.h"
+#include "help/help_layout.h"
+#include "help/help_text.h"
 #include "shell/shell.h"
 
 namespace tamsel {

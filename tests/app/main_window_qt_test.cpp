@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/events.h"
+#include "base/controls.h"
+#include "base/events.h"
 #include "app/frontend.h"
 #include "app/label_qt.h"
 #include "app/layout.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/events.h"
+#include "base/controls.h"
+#include "base/events.h"
 #include "app/frontend.h"
 #include "app/layout.h"
 #include "app/main_window.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
+#include "base/controls.h"
 #include "app/drop_target_win32.h"
-#include "app/events.h"
+#include "base/events.h"
 #include "app/frontend.h"
 #include "app/label_win32.h"
 #include "app/layout.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/controls.h"
+#include "base/controls.h"
 #include "app/layout.h"
 #include "base/text.h"
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/events.h"
+#include "base/controls.h"
+#include "base/events.h"
 #include "app/main_window.h"
 #include "app/main_window_run_host.h"
 #include "base/clock.h"

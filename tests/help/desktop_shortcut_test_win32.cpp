@@ -10,7 +10,9 @@
 
 #include "base/program_folder.h"
 #include "help/help_actions.h"
-#include "help/help_window.h"
+#include "app/help_window.h"
+#include "help/help_layout.h"
+#include "help/help_text.h"
 #include "shell/shell.h"
 
 namespace tamsel {

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/events.h"
+#include "base/events.h"
 #include "base/clock.h"
 #include "help/help_actions.h"
-#include "help/help_window.h"
+#include "app/help_window.h"
+#include "help/help_layout.h"
+#include "help/help_text.h"
 #include "shell/shell.h"
 
 namespace tamsel {

@@ -10,7 +10,9 @@
 #include <QtWidgets/QPushButton>
 
 #include "help/help_layout.h"
-#include "help/help_window.h"
+#include "app/help_window.h"
+#include "help/help_layout.h"
+#include "help/help_text.h"
 #include "help_probe.h"
 #include "help_probe_qt.h"
 

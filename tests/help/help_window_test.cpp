@@ -7,7 +7,9 @@
 #include "base/clock.h"
 #include "help/help_actions.h"
 #include "help/help_layout.h"
-#include "help/help_window.h"
+#include "app/help_window.h"
+#include "help/help_layout.h"
+#include "help/help_text.h"
 #include "help_probe.h"
 #include "shell/shell.h"
 

@@ -12,7 +12,9 @@
 
 #include "app/main_window_qt.h"
 
-#include "help/help_window.h"
+#include "app/help_window.h"
+#include "help/help_layout.h"
+#include "help/help_text.h"
 #include "help_probe.h"
 #include "help_probe_qt.h"
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "help/help_layout.h"
-#include "help/help_window.h"
+#include "app/help_window.h"
+#include "help/help_layout.h"
+#include "help/help_text.h"
 #include "help_probe.h"
 #include "help_probe_win32.h"
 #include "support/window_text_win32.h"

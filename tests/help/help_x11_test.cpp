@@ -13,7 +13,9 @@
 #include <set>
 #include <string>
 
-#include "help/help_window.h"
+#include "app/help_window.h"
+#include "help/help_layout.h"
+#include "help/help_text.h"
 
 namespace tamsel {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "app/controls.h"
-#include "app/events.h"
+#include "base/controls.h"
+#include "base/events.h"
 #include "base/program_folder.h"
 #include "backup/names.h"
 #include "settings/settings_file.h"

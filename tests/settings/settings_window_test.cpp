@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/events.h"
+#include "base/controls.h"
+#include "base/events.h"
 #include "app/main_window.h"
 #include "backup/names.h"
 #include "settings/settings_file.h"

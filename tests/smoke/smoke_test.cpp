@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/controls.h"
+#include "base/controls.h"
 
 #ifdef _WIN32
 #include <windows.h>

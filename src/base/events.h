@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/controls.h"
+#include "base/controls.h"
 #include "base/text.h"
 
 namespace tamsel {

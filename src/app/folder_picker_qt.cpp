@@ -1,16 +1,18 @@
-// The folder picker of the Linux port: the toolkit's folder dialog.
+// The folder picker of the Linux port: the toolkit's folder dialog, given to
+// the shell services at start.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QString>
 
-#include "shell/former_active_window_qt.h"
-#include "shell/shell_launch.h"
+#include "app/former_active_window_qt.h"
+#include "app/folder_picker_qt.h"
+#include "shell/shell.h"
 
 namespace tamsel {
 
-Text pick_folder(const Text& title, const Text& start) {
+Text pick_folder_qt(const Text& title, const Text& start) {
   if (!qApp) return Text();
   FormerActiveWindow former;
   // Not the working directory, which is the program's folder.

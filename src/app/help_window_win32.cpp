@@ -8,7 +8,9 @@
 #include "app/window_font_win32.h"
 #include "base/handles_win32.h"
 #include "help/help_actions.h"
-#include "help/help_window.h"
+#include "app/help_window.h"
+#include "help/help_layout.h"
+#include "help/help_text.h"
 #include "shell/modal_guard_win32.h"
 
 namespace tamsel {

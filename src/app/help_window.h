@@ -1,18 +1,16 @@
 #pragma once
 // The help window: a small modal window that explains the program and offers
-// a desktop shortcut and the homepage.
-#include "base/text.h"
-#include "help/help_layout.h"
+// a desktop shortcut and the homepage (help_window_qt.cpp,
+// help_window_win32.cpp).
 
 namespace tamsel {
-
-// The text of the help box: it begins with a line break, its lines are
-// separated by line breaks (CR LF on Windows, LF on Linux) and it does not end
-// in one.
-Text help_text();
 
 // Creates the window afresh, shows it modal over every other top-level window
 // of the program and returns when it is closed.
 void open_help_window();
+
+// Attaches the help handlers to the main window's events: "帮助" opens the
+// help window, pressing the status line opens the homepage.
+void attach_help_handlers();
 
 }  // namespace tamsel

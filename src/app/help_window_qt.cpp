@@ -18,8 +18,10 @@
 #include "app/main_window_qt.h"
 #include "app/x11_window_state_qt.h"
 #include "help/help_actions.h"
-#include "help/help_window.h"
-#include "shell/former_active_window_qt.h"
+#include "app/help_window.h"
+#include "help/help_layout.h"
+#include "help/help_text.h"
+#include "app/former_active_window_qt.h"
 
 namespace tamsel {
 

@@ -1,0 +1,13 @@
+#include "app/help_window.h"
+#include "base/events.h"
+#include "help/help_actions.h"
+
+namespace tamsel {
+
+void attach_help_handlers() {
+  MainWindowEvents& events = main_window_events();
+  events.button2_clicked = open_help_window;
+  events.label4_pressed = open_homepage;
+}
+
+}  // namespace tamsel
