@@ -7,7 +7,7 @@
 BUILD   := build
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps deps-program linux windows-x86 windows-x64 test test-linux \
+.PHONY: all deps deps-program linux windows-x86 windows-x64 sanitizers test test-linux \
         test-windows run run-windows bench first-run screenshots dist clean
 
 all: linux windows-x86 windows-x64
@@ -22,9 +22,17 @@ linux windows-x86 windows-x64: deps
 	cmake --preset $@ -DTAMSEL_BUILD_TESTS=ON
 	cmake --build --preset $@ -j $(JOBS)
 
-# Every test, natively and under Wine, then the release packages made and
-# checked; non-zero on any failure.
-test: all
+# The archive and copy engines and their tests under ThreadSanitizer and
+# under AddressSanitizer with the undefined-behaviour checks.
+sanitizers: deps
+	cmake --preset linux-tsan -DTAMSEL_BUILD_TESTS=ON
+	cmake --build --preset linux-tsan -j $(JOBS)
+	cmake --preset linux-asan -DTAMSEL_BUILD_TESTS=ON
+	cmake --build --preset linux-asan -j $(JOBS)
+
+# Every test, natively, under Wine and the engines' under the sanitizers,
+# then the release packages made and checked; non-zero on any failure.
+test: all sanitizers
 	@rc=0; scripts/run-tests $(BUILD) $(JOBS) || rc=1; \
 	 scripts/dist $(BUILD) || rc=1; exit $$rc
 

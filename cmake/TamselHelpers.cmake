@@ -1,10 +1,12 @@
-# tamsel_test(name [NO_MAIN] [DISPLAY] [EACH_WINDOWS_TREE] SOURCES sources...
+# tamsel_test(name [NO_MAIN] [DISPLAY] [EACH_WINDOWS_TREE] [ENGINE] SOURCES sources...
 #             LIBS libs... ENV vars...)
 # DISPLAY marks a test that shows windows on the shared X display (focus, the
-# foreground window, the real pointer): such tests take turns. One test
+# foreground window, the real pointer): such tests take turns. ENGINE marks a
+# test of the archive or the copy engine, which the sanitizer trees run too
+# (label "engine"). One test
 # program is one CTest test, so each Windows test program costs a single Wine start.
 function(tamsel_test name)
-  cmake_parse_arguments(T "NO_MAIN;DISPLAY;EACH_WINDOWS_TREE" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "NO_MAIN;DISPLAY;EACH_WINDOWS_TREE;ENGINE" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tamsel_warnings)
   if(NOT T_NO_MAIN)
@@ -26,6 +28,9 @@ function(tamsel_test name)
     endforeach()
   else()
     tamsel_register_test(${name} ${name} ${T_DISPLAY} ${T_ENV})
+    if(T_ENGINE AND TAMSEL_RUN_TESTS)
+      set_property(TEST ${name} APPEND PROPERTY LABELS engine)
+    endif()
   endif()
 endfunction()
 
@@ -39,6 +44,12 @@ function(tamsel_register_test test program display)
   set(env "TAMSEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARGN})
   if(NOT WIN32)
     list(APPEND env QT_QPA_PLATFORM=offscreen TAMSEL_FAULTFS=$<TARGET_FILE:tamsel-faultfs>)
+  endif()
+  # A sanitizer's first report ends the program with a failure.
+  if(TAMSEL_SANITIZE STREQUAL "thread")
+    list(APPEND env "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  elseif(TAMSEL_SANITIZE STREQUAL "address")
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1")
   endif()
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
   if(display)

@@ -8,17 +8,26 @@ namespace tamsel {
 
 namespace {
 
-// The temporaries of the StagedBackups that exist now.
-std::mutex g_under_way_mutex;
-std::set<Text> g_under_way;
+// The temporaries of the StagedBackups that exist now. Never destroyed: a
+// backup still stopping on a thread of its own may reach it while the
+// program ends.
+struct UnderWay {
+  std::mutex mutex;
+  std::set<Text> paths;
+};
+UnderWay& under_way_now() {
+  static UnderWay* const registry = new UnderWay;
+  return *registry;
+}
 
 void under_way(const Text& path, bool is) {
   if (path.empty()) return;
-  std::lock_guard lock(g_under_way_mutex);
+  UnderWay& now = under_way_now();
+  std::lock_guard lock(now.mutex);
   if (is) {
-    g_under_way.insert(path);
+    now.paths.insert(path);
   } else {
-    g_under_way.erase(path);
+    now.paths.erase(path);
   }
 }
 
@@ -58,9 +67,10 @@ StagedBackup::StagedBackup(const Text& final_path) {
 StagedBackup::~StagedBackup() { under_way(path_, false); }
 
 void remove_temporaries_under_way() {
-  std::lock_guard lock(g_under_way_mutex);
-  for (const Text& path : g_under_way) remove_entry(path);
-  g_under_way.clear();
+  UnderWay& now = under_way_now();
+  std::lock_guard lock(now.mutex);
+  for (const Text& path : now.paths) remove_entry(path);
+  now.paths.clear();
 }
 
 bool is_temporary_name(const Text& name) {
