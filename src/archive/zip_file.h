@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/local_time.h"
+#include "base/native_handle.h"
 #include "base/text.h"
 
 namespace tamsel {
@@ -68,7 +69,6 @@ PathKind path_kind(const Text& path);
 class ArchiveFile {
  public:
   ArchiveFile() = default;
-  ~ArchiveFile();
   ArchiveFile(const ArchiveFile&) = delete;
   ArchiveFile& operator=(const ArchiveFile&) = delete;
 
@@ -88,11 +88,7 @@ class ArchiveFile {
   const FileIdentity& identity() const { return identity_; }
 
  private:
-#ifdef _WIN32
-  void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
-#else
-  int fd_ = -1;
-#endif
+  unique_native file_;
   FileIdentity identity_;
 };
 
@@ -102,7 +98,6 @@ enum class OpenResult { opened, missing, failed };
 class SourceFile {
  public:
   SourceFile() = default;
-  ~SourceFile();
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;
 
@@ -119,11 +114,7 @@ class SourceFile {
   void close();
 
  private:
-#ifdef _WIN32
-  void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
-#else
-  int fd_ = -1;
-#endif
+  unique_native file_;
 };
 
 // One name of a folder listing ("." and ".." left out).

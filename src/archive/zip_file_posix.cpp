@@ -9,12 +9,13 @@
 #include <memory>
 
 #include "archive/zip_file.h"
+#include "archive/zip_format.h"
 #include "base/handles_posix.h"
 
 namespace tamsel {
 
 const bool kNamesAreUtf8 = true;
-const std::uint16_t kVersionMadeBy = 0x0317;
+const std::uint16_t kVersionMadeBy = kHostUnix | kSpecificationVersion;
 
 namespace {
 
@@ -57,31 +58,29 @@ PathKind path_kind(const Text& path) {
   return kind_of_mode(st.st_mode);
 }
 
-ArchiveFile::~ArchiveFile() { close(); }
-
 bool ArchiveFile::create(const Text& path) {
   close();
   if (!is_usable_path(path)) return false;
   // Readable by its owner alone while it is written: what others may read
   // of a finished backup is given to it once it is complete.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) return false;
+  unique_fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  if (!fd) return false;
   struct stat st;
-  if (fstat(fd, &st) != 0) {
-    ::close(fd);
+  if (fstat(fd.get(), &st) != 0) {
+    fd.reset();
     unlink(path.c_str());
     return false;
   }
-  fd_ = fd;
+  file_.reset(native_of(fd.release()));
   identity_ = identity_of(st);
   return true;
 }
 
-bool ArchiveFile::is_open() const { return fd_ >= 0; }
+bool ArchiveFile::is_open() const { return file_.valid(); }
 
 bool ArchiveFile::write_at(std::uint64_t offset, const unsigned char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = pwrite(fd_, data, size, static_cast<off_t>(offset));
+    ssize_t n = pwrite(descriptor_of(file_.get()), data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -92,46 +91,41 @@ bool ArchiveFile::write_at(std::uint64_t offset, const unsigned char* data, std:
 }
 
 bool ArchiveFile::flush_and_close() {
-  if (fd_ < 0) return false;
-  const bool flushed = fsync(fd_) == 0;
-  const bool closed = ::close(fd_) == 0;
-  fd_ = -1;
+  if (!file_) return false;
+  const bool flushed = fsync(descriptor_of(file_.get())) == 0;
+  const bool closed = file_.close();
   return flushed && closed;
 }
 
-bool ArchiveFile::truncate(std::uint64_t size) { return ftruncate(fd_, static_cast<off_t>(size)) == 0; }
-
-void ArchiveFile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+bool ArchiveFile::truncate(std::uint64_t size) {
+  return ftruncate(descriptor_of(file_.get()), static_cast<off_t>(size)) == 0;
 }
 
-SourceFile::~SourceFile() { close(); }
+void ArchiveFile::close() { file_.reset(); }
 
 OpenResult SourceFile::open(const Text& path, const ArchiveFile& archive) {
   close();
   // O_NONBLOCK keeps a FIFO from blocking the open (it is refused below); it
   // changes nothing for the regular files that are read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return is_missing_error(errno) ? OpenResult::missing : OpenResult::failed;
+  unique_fd fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return is_missing_error(errno) ? OpenResult::missing : OpenResult::failed;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
       (archive.is_open() && identity_of(st) == archive.identity())) {
-    ::close(fd);
     return OpenResult::failed;
   }
-  fd_ = fd;
+  file_.reset(native_of(fd.release()));
   return OpenResult::opened;
 }
 
 bool SourceFile::facts(const Text& path, SourceFacts& out) const {
   struct statx sx;
-  if (statx(fd_, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  if (statx(descriptor_of(file_.get()), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
   out.size = sx.stx_size;
-  std::uint32_t dos = 0x20;  // regular files carry the archive bit
-  if ((sx.stx_mode & S_IWUSR) == 0) dos |= 0x01;
+  std::uint32_t dos = kDosArchive;  // regular files carry the archive bit
+  if ((sx.stx_mode & S_IWUSR) == 0) dos |= kDosReadOnly;
   Text name = base_name(path);
-  if (!name.empty() && name[0] == '.') dos |= 0x02;
+  if (!name.empty() && name[0] == '.') dos |= kDosHidden;
   out.dos = dos;
   out.mode = sx.stx_mode;  // type and permission bits, as Info-ZIP records them on Unix
   out.modified = moment_of(sx.stx_mtime.tv_sec);
@@ -142,27 +136,24 @@ bool SourceFile::facts(const Text& path, SourceFacts& out) const {
 
 bool SourceFile::version(FileVersion& out) const {
   struct stat st;
-  if (fstat(fd_, &st) != 0) return false;
+  if (fstat(descriptor_of(file_.get()), &st) != 0) return false;
   out.size = static_cast<std::uint64_t>(st.st_size);
   out.modified = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
   out.changed = std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
   return true;
 }
 
-bool SourceFile::rewind() { return lseek(fd_, 0, SEEK_SET) == 0; }
+bool SourceFile::rewind() { return lseek(descriptor_of(file_.get()), 0, SEEK_SET) == 0; }
 
 long long SourceFile::read(unsigned char* buffer, std::size_t size) {
   for (;;) {
-    ssize_t n = ::read(fd_, buffer, size);
+    ssize_t n = ::read(descriptor_of(file_.get()), buffer, size);
     if (n < 0 && errno == EINTR) continue;
     return n < 0 ? -1 : static_cast<long long>(n);
   }
 }
 
-void SourceFile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void SourceFile::close() { file_.reset(); }
 
 FolderListing list_folder(const Text& folder, bool with_sizes) {
   FolderListing listing;
@@ -217,10 +208,9 @@ bool folder_identity(const Text& path, FileIdentity& out) {
 }
 
 std::uint32_t folder_attributes(const Text& folder) {
-  constexpr std::uint32_t kDosFolder = 0x10;
   struct stat st;
   const mode_t mode = !folder.empty() && stat(folder.c_str(), &st) == 0 ? st.st_mode : (S_IFDIR | 0755);
-  return static_cast<std::uint32_t>(mode) << 16 | kDosFolder;
+  return static_cast<std::uint32_t>(mode) << kUnixModeShift | kDosFolder;
 }
 
 FileMoment moment_now() { return moment_of(static_cast<std::int64_t>(std::time(nullptr))); }

@@ -3,16 +3,19 @@
 #include <windows.h>
 
 #include "archive/zip_file.h"
+#include "archive/zip_format.h"
 #include "base/handles_win32.h"
 #include "base/wide_win32.h"
 
 namespace tamsel {
 
 const bool kNamesAreUtf8 = false;
-const std::uint16_t kVersionMadeBy = 0x0B17;
+const std::uint16_t kVersionMadeBy = kHostNtfs | kSpecificationVersion;
 
 namespace {
 
+// ReadFile and WriteFile move at most this much in one call here.
+constexpr DWORD kLargestTransfer = 1 << 30;
 constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
 
 std::uint64_t ticks_of(const FILETIME& ft) {
@@ -64,33 +67,28 @@ PathKind path_kind(const Text& path) {
   return (a & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::file;
 }
 
-ArchiveFile::~ArchiveFile() { close(); }
-
 bool ArchiveFile::create(const Text& path) {
   close();
   if (!is_usable_path(path)) return false;
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  unique_file h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) return false;
   // Only a disk file can become an archive (a device name opens a device).
-  if (GetFileType(h) != FILE_TYPE_DISK) {
-    CloseHandle(h);
-    return false;
-  }
-  handle_ = h;
-  identity_of(h, identity_);
+  if (GetFileType(h.get()) != FILE_TYPE_DISK) return false;
+  identity_of(h.get(), identity_);
+  file_.reset(native_of(h.release()));
   return true;
 }
 
-bool ArchiveFile::is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
+bool ArchiveFile::is_open() const { return file_.valid(); }
 
 bool ArchiveFile::write_at(std::uint64_t offset, const unsigned char* data, std::size_t size) {
   while (size > 0) {
-    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD chunk = size > kLargestTransfer ? kLargestTransfer : static_cast<DWORD>(size);
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD written = 0;
-    if (!WriteFile(handle_, data, chunk, &written, &at) || written != chunk) return false;
+    if (!WriteFile(handle_of(file_.get()), data, chunk, &written, &at) || written != chunk) return false;
     data += chunk;
     size -= chunk;
     offset += chunk;
@@ -99,47 +97,42 @@ bool ArchiveFile::write_at(std::uint64_t offset, const unsigned char* data, std:
 }
 
 bool ArchiveFile::flush_and_close() {
-  if (handle_ == INVALID_HANDLE_VALUE) return false;
-  const bool flushed = FlushFileBuffers(handle_) != FALSE;
-  const bool closed = CloseHandle(handle_) != FALSE;
-  handle_ = INVALID_HANDLE_VALUE;
+  if (!file_) return false;
+  const bool flushed = FlushFileBuffers(handle_of(file_.get())) != FALSE;
+  const bool closed = file_.close();
   return flushed && closed;
 }
 
 bool ArchiveFile::truncate(std::uint64_t size) {
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(size);
-  return SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_);
+  const HANDLE h = handle_of(file_.get());
+  return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
 }
 
-void ArchiveFile::close() {
-  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  handle_ = INVALID_HANDLE_VALUE;
-}
-
-SourceFile::~SourceFile() { close(); }
+void ArchiveFile::close() { file_.reset(); }
 
 OpenResult SourceFile::open(const Text& path, const ArchiveFile&) {
   close();
   // Read sharing only: the open fails while another program writes the file,
   // and the archive itself (opened unshared) cannot be opened.
   // The file exactly as named, a name that ends in a space or a dot too.
-  HANDLE h = CreateFileW(exact_wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE h = CreateFileW(exact_wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     return is_missing_error(GetLastError()) ? OpenResult::missing : OpenResult::failed;
   }
-  handle_ = h;
+  file_.reset(native_of(h));
   return OpenResult::opened;
 }
 
 bool SourceFile::facts(const Text&, SourceFacts& out) const {
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle_, &info)) return false;
+  if (!GetFileInformationByHandle(handle_of(file_.get()), &info)) return false;
   out.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  out.dos = info.dwFileAttributes & 0x37;
+  out.dos = info.dwFileAttributes & kDosKept;
   // A regular file readable by its owner, writable unless read-only.
-  out.mode = 0x8000 | 0x0100 | ((out.dos & 0x01) ? 0 : 0x0080);
+  out.mode = kUnixRegularFile | kUnixOwnerRead | ((out.dos & kDosReadOnly) ? 0 : kUnixOwnerWrite);
   out.modified = moment_of(info.ftLastWriteTime);
   out.accessed = moment_of(info.ftLastAccessTime);
   out.created = moment_of(info.ftCreationTime);
@@ -149,7 +142,8 @@ bool SourceFile::facts(const Text&, SourceFacts& out) const {
 bool SourceFile::version(FileVersion& out) const {
   FILE_BASIC_INFO basic;
   LARGE_INTEGER size;
-  if (!GetFileInformationByHandleEx(handle_, FileBasicInfo, &basic, sizeof basic) || !GetFileSizeEx(handle_, &size)) {
+  const HANDLE h = handle_of(file_.get());
+  if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) || !GetFileSizeEx(h, &size)) {
     return false;
   }
   out.size = static_cast<std::uint64_t>(size.QuadPart);
@@ -160,20 +154,17 @@ bool SourceFile::version(FileVersion& out) const {
 
 bool SourceFile::rewind() {
   LARGE_INTEGER start{};
-  return SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) != FALSE;
+  return SetFilePointerEx(handle_of(file_.get()), start, nullptr, FILE_BEGIN) != FALSE;
 }
 
 long long SourceFile::read(unsigned char* buffer, std::size_t size) {
-  DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD chunk = size > kLargestTransfer ? kLargestTransfer : static_cast<DWORD>(size);
   DWORD got = 0;
-  if (!ReadFile(handle_, buffer, chunk, &got, nullptr)) return -1;
+  if (!ReadFile(handle_of(file_.get()), buffer, chunk, &got, nullptr)) return -1;
   return got;
 }
 
-void SourceFile::close() {
-  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  handle_ = INVALID_HANDLE_VALUE;
-}
+void SourceFile::close() { file_.reset(); }
 
 // Sizes come with every listing here.
 // Names are read in UTF-16: a name the code page cannot hold exactly fails
@@ -225,6 +216,9 @@ bool folder_identity(const Text& path, FileIdentity& out) {
   return is_usable_path(path) && path_kind(path) == PathKind::folder && identity_of_path(path, out);
 }
 
-std::uint32_t folder_attributes(const Text&) { return 0x41C00010; }
+// A folder its owner may enter, read and write, as the MS-DOS folder bit says.
+std::uint32_t folder_attributes(const Text&) {
+  return (kUnixFolder | kUnixOwnerAll) << kUnixModeShift | kDosFolder;
+}
 
 }  // namespace tamsel

@@ -2,25 +2,10 @@
 
 #include <cstring>
 
+#include "archive/zip_format.h"
+
 namespace tamsel {
 namespace {
-
-constexpr std::uint32_t kLocalSignature = 0x04034B50;
-constexpr std::uint32_t kCentralSignature = 0x02014B50;
-constexpr std::uint32_t kEndSignature = 0x06054B50;
-constexpr std::uint32_t kZip64EndSignature = 0x06064B50;
-constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
-constexpr std::uint16_t kZip64Tag = 0x0001;
-constexpr std::uint16_t kTimestampTag = 0x5455;  // "UT"
-constexpr std::uint8_t kTimestampFlags = 0x07;   // modification, access, creation
-constexpr std::uint32_t kMax32 = 0xFFFFFFFF;
-constexpr std::uint16_t kMax16 = 0xFFFF;
-
-constexpr std::size_t kLocalFixed = 30;
-constexpr std::size_t kCentralFixed = 46;
-constexpr std::size_t kLocalTimestampSize = 17;
-constexpr std::size_t kCentralTimestampSize = 9;
-constexpr std::size_t kLocalZip64Size = 20;  // tag, size, two sizes
 
 // Little-endian stores at a moving cursor.
 class Put {
@@ -51,7 +36,7 @@ struct CentralWide {
   bool uncompressed, compressed, offset;
   std::size_t extra() const {
     std::size_t n = 8 * (uncompressed + compressed + offset);
-    return n ? 4 + n : 0;
+    return n ? kExtraHeader + n : 0;
   }
 };
 
@@ -79,8 +64,8 @@ void put_local_header(unsigned char* out, const ZipEntry& e) {
       .u16(e.version_needed)
       .u16(e.flags)
       .u16(e.method)
-      .u16(e.time_stamp & 0xFFFF)
-      .u16(e.time_stamp >> 16)
+      .u16(e.time_stamp & kMax16)  // MS-DOS time
+      .u16(e.time_stamp >> 16)     // MS-DOS date
       .u32(e.crc)
       .u32(e.zip64_sizes ? kMax32 : static_cast<std::uint32_t>(e.compressed_size))
       .u32(e.zip64_sizes ? kMax32 : static_cast<std::uint32_t>(e.uncompressed_size))
@@ -88,9 +73,9 @@ void put_local_header(unsigned char* out, const ZipEntry& e) {
       .u16(static_cast<std::uint16_t>(extra))
       .bytes(e.name);
   if (e.zip64_sizes) {
-    p.u16(kZip64Tag).u16(16).u64(e.uncompressed_size).u64(e.compressed_size);
+    p.u16(kZip64Tag).u16(kLocalZip64Data).u64(e.uncompressed_size).u64(e.compressed_size);
   }
-  p.u16(kTimestampTag).u16(13).u8(kTimestampFlags).u32(e.modified).u32(e.accessed).u32(e.created);
+  p.u16(kTimestampTag).u16(kLocalTimestampData).u8(kTimestampFlags).u32(e.modified).u32(e.accessed).u32(e.created);
 }
 
 void append_central_header(Bytes& out, const ZipEntry& e) {
@@ -102,8 +87,8 @@ void append_central_header(Bytes& out, const ZipEntry& e) {
       .u16(e.version_needed)
       .u16(e.flags)
       .u16(e.method)
-      .u16(e.time_stamp & 0xFFFF)
-      .u16(e.time_stamp >> 16)
+      .u16(e.time_stamp & kMax16)  // MS-DOS time
+      .u16(e.time_stamp >> 16)     // MS-DOS date
       .u32(e.crc)
       .u32(wide.compressed ? kMax32 : static_cast<std::uint32_t>(e.compressed_size))
       .u32(wide.uncompressed ? kMax32 : static_cast<std::uint32_t>(e.uncompressed_size))
@@ -116,33 +101,33 @@ void append_central_header(Bytes& out, const ZipEntry& e) {
       .u32(wide.offset ? kMax32 : static_cast<std::uint32_t>(e.local_header_offset))
       .bytes(e.name);
   if (wide.extra()) {
-    p.u16(kZip64Tag).u16(static_cast<std::uint16_t>(wide.extra() - 4));
+    p.u16(kZip64Tag).u16(static_cast<std::uint16_t>(wide.extra() - kExtraHeader));
     if (wide.uncompressed) p.u64(e.uncompressed_size);
     if (wide.compressed) p.u64(e.compressed_size);
     if (wide.offset) p.u64(e.local_header_offset);
   }
-  p.u16(kTimestampTag).u16(5).u8(kTimestampFlags).u32(e.modified);
+  p.u16(kTimestampTag).u16(kCentralTimestampData).u8(kTimestampFlags).u32(e.modified);
 }
 
 void append_end_records(Bytes& out, std::uint64_t entries, std::uint64_t offset, std::uint64_t size) {
   const bool wide = entries > kMax16 || offset >= kMax32 || size >= kMax32;
   if (wide) {
     const std::uint64_t record_at = offset + size;
-    Put p(out.data() + grow(out, 56 + 20));
+    Put p(out.data() + grow(out, kZip64EndFixed + kZip64LocatorSize));
     p.u32(kZip64EndSignature)
-        .u64(44)  // size of the rest of the record
+        .u64(kZip64EndRest)
         .u16(kVersionMadeBy)
         .u16(kVersionNeededZip64)
-        .u32(0)
-        .u32(0)
+        .u32(0)  // this disk
+        .u32(0)  // the disk where the directory starts
         .u64(entries)
         .u64(entries)
         .u64(size)
         .u64(offset);
-    p.u32(kZip64LocatorSignature).u32(0).u64(record_at).u32(1);
+    p.u32(kZip64LocatorSignature).u32(0).u64(record_at).u32(1);  // on disk 0 of 1
   }
   const std::uint16_t count = entries > kMax16 ? kMax16 : static_cast<std::uint16_t>(entries);
-  Put p(out.data() + grow(out, 22));
+  Put p(out.data() + grow(out, kEndFixed));
   p.u32(kEndSignature).u16(0).u16(0).u16(count).u16(count).u32(fit32(size)).u32(fit32(offset)).u16(0);
 }
 

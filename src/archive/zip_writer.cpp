@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "archive/zip_format.h"
 #include "archive/zip_names.h"
 #include "archive/zip_time.h"
 
@@ -12,18 +13,14 @@ namespace tamsel {
 namespace {
 
 constexpr std::size_t kOutputSize = 16 * 1024;  // entry data leaves in chunks of this size
-constexpr std::size_t kLargestHeader = 30 + kMaxNameLength + 20 + 17;
+constexpr std::size_t kLargestHeader = kLocalFixed + kMaxNameLength + kLocalZip64Size + kLocalTimestampSize;
 // Blocks under way per compressing thread: enough to keep every thread busy
 // while the calling thread reads and writes, few enough to bound memory.
 constexpr std::size_t kBlocksPerThread = 8;
 constexpr std::size_t kSendTogether = 4;
-constexpr std::uint16_t kFlagDeflatedNormal = 0x0002;
-constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
-constexpr std::uint16_t kFlagUtf8 = 0x0800;
 // A source this close to 4 GiB (deflate can grow data a little) gets ZIP64
 // sizes in its local header from the start.
-constexpr std::uint64_t kZip64Threshold = 0xFFFFFFFFULL - 64 * 1024 * 1024;
-constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
+constexpr std::uint64_t kZip64Threshold = kMax32 - 64 * 1024 * 1024;
 // Reads of a file that keeps changing before its entry, and its archive, fail.
 constexpr int kReadAttempts = 3;
 
@@ -152,7 +149,7 @@ bool ZipWriter::read_entry(OpenEntry& open, const SourceFacts& facts, SourceFile
   entry.modified = unix_stamp(facts.modified);
   entry.accessed = unix_stamp(facts.accessed);
   entry.created = unix_stamp(facts.created);
-  entry.external_attributes = facts.mode << 16 | (facts.dos & 0x37);
+  entry.external_attributes = facts.mode << kUnixModeShift | (facts.dos & kDosKept);
   entry.zip64_sizes = facts.size >= kZip64Threshold;
   // Provisional values until the data has been written.
   entry.flags = name_flags | kFlagDataDescriptor;

@@ -11,13 +11,6 @@ namespace tamsel {
 namespace {
 const Text kSep(1, kSeparator);
 
-#ifdef _WIN32
-// A drive root such as C:\ is three bytes long and is its own item name.
-constexpr bool kShortPathIsItsOwnName = true;
-#else
-constexpr bool kShortPathIsItsOwnName = false;
-#endif
-
 int length(const Text& t) { return static_cast<int>(t.size()); }
 
 // Whether the last dot lies in the last element of the path.

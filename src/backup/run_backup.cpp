@@ -78,19 +78,8 @@ class OpenedFolders {
   }
 
  private:
-
-  // Windows names differ in the case of their letters only are one folder.
-  static Text key(const Text& folder) {
-#ifdef _WIN32
-    Text folded = folder;
-    for (std::size_t i = 0; i < folded.size(); i += char_length(folded, i)) {
-      if (folded[i] >= 'A' && folded[i] <= 'Z') folded[i] = static_cast<char>(folded[i] - 'A' + 'a');
-    }
-    return folded;
-#else
-    return folder;
-#endif
-  }
+  // The same folder under names that differ in case only is one (Windows).
+  static Text key(const Text& folder) { return name_key(folder); }
 
   std::set<Text> seen_;     // backup folders of this drop so far
   std::set<Text> parents_;  // folders opened in place of their backup folders
@@ -165,19 +154,8 @@ std::vector<Text> split_drop_list(const Text& drop_list) {
 bool is_root_path(const Text& path) {
   Text rest = trim_spaces(path);
   while (ends_in_separator(rest)) rest.pop_back();
-  if (rest.empty()) return true;  // the root itself, or separators alone
-#ifdef _WIN32
-  if (rest.size() == 2 && rest[1] == ':') return true;  // a drive
-  if (rest.size() >= 2 && rest[0] == kSeparator && rest[1] == kSeparator) {
-    // \\server and \\server\share are network roots.
-    int separators = 0;
-    for (std::size_t i = 2; i < rest.size(); i += char_length(rest, i)) {
-      if (rest[i] == kSeparator) ++separators;
-    }
-    return separators <= 1;
-  }
-#endif
-  return false;
+  // The root itself, or separators alone; a drive, a network share.
+  return rest.empty() || is_volume_root(rest);
 }
 
 void run_backup(const std::vector<Text>& items, BackupRunHost& host) {

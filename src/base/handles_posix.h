@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include "base/native_handle.h"
 #include "base/unique_resource.h"
 
 namespace tamsel {
@@ -10,6 +11,10 @@ namespace tamsel {
 inline bool close_descriptor(int fd) { return ::close(fd) == 0; }
 inline int no_descriptor() { return -1; }
 inline bool close_listing(DIR* listing) { return closedir(listing) == 0; }
+
+// The descriptor a portable owner holds, and back.
+inline int descriptor_of(NativeHandle handle) { return static_cast<int>(handle); }
+inline NativeHandle native_of(int fd) { return fd; }
 
 // An open file or folder.
 using unique_fd = unique_resource<int, close_descriptor, no_descriptor>;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "base/native_handle.h"
 #include "base/unique_resource.h"
 
 namespace tamsel {
@@ -24,6 +25,10 @@ bool release_interface(Interface* object) {
   object->Release();
   return true;
 }
+
+// The HANDLE a portable owner holds, and back.
+inline HANDLE handle_of(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+inline NativeHandle native_of(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
 
 // An open file; INVALID_HANDLE_VALUE stands for none.
 using unique_file = unique_resource<HANDLE, close_handle, no_file_handle>;

@@ -4,15 +4,13 @@
 #include <cstddef>
 #include <string>
 
+// kSeparator, kLineBreak: the platform's (base/platform_<platform>.h).
+#include TAMSEL_PLATFORM_HEADER
+
 namespace tamsel {
 
 using Text = std::string;
 
-#ifdef _WIN32
-inline constexpr char kSeparator = '\\';
-#else
-inline constexpr char kSeparator = '/';
-#endif
 
 // Number of bytes of the character that begins at byte index i (0-based) of
 // text: at least 1 and never past the end. Windows asks the active code page
@@ -26,6 +24,15 @@ bool full_width_space_at(const Text& text, std::size_t i, std::size_t& n);
 // Whether the last character of the text (never the second byte of one) is
 // the separator.
 bool ends_in_separator(const Text& text);
+
+// The key under which the file system tells paths apart: Windows folds the
+// ASCII letters (names that differ in case only are one), Linux keeps the
+// bytes.
+Text name_key(const Text& path);
+
+// Whether a path without trailing separators names a drive (C:) or a
+// network share (\\server, \\server\share); never on Linux.
+bool is_volume_root(const Text& path);
 
 // The longest name of one file or folder that the file systems take, in
 // bytes (ext4, exFAT and NTFS count at most 255 characters, which are never

@@ -43,4 +43,8 @@ bool full_width_space_at(const Text& text, std::size_t i, std::size_t& n) {
 
 bool reaches_exactly(const Text&) { return true; }
 
+Text name_key(const Text& path) { return path; }
+
+bool is_volume_root(const Text&) { return false; }
+
 }  // namespace tamsel

@@ -25,4 +25,25 @@ bool reaches_exactly(const Text& path) {
   return path.find_first_of("?*") == Text::npos && !has_trimmed_element(path);
 }
 
+Text name_key(const Text& path) {
+  Text folded = path;
+  for (std::size_t i = 0; i < folded.size(); i += char_length(folded, i)) {
+    if (folded[i] >= 'A' && folded[i] <= 'Z') folded[i] = static_cast<char>(folded[i] - 'A' + 'a');
+  }
+  return folded;
+}
+
+bool is_volume_root(const Text& path) {
+  if (path.size() == 2 && path[1] == ':') return true;  // a drive
+  if (path.size() >= 2 && path[0] == kSeparator && path[1] == kSeparator) {
+    // \\server and \\server\share are network roots.
+    int separators = 0;
+    for (std::size_t i = 2; i < path.size(); i += char_length(path, i)) {
+      if (path[i] == kSeparator) ++separators;
+    }
+    return separators <= 1;
+  }
+  return false;
+}
+
 }  // namespace tamsel

@@ -5,11 +5,6 @@
 namespace tamsel {
 
 namespace {
-#ifdef _WIN32
-constexpr char kLineBreak[] = "\r\n";
-#else
-constexpr char kLineBreak[] = "\n";
-#endif
 
 constexpr std::array<const char*, 10> kLines = {
     "",
