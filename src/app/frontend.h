@@ -1,15 +1,27 @@
 #pragma once
 // What each front end (Win32, Qt) provides to the portable start-up sequence
 // and layout code. One implementation per platform; nothing else goes here.
+#include <memory>
+
 #include "app/layout.h"
 #include "base/text.h"
 
 namespace tamsel::frontend {
 
 // The UI session around the whole program: OLE and the hidden owner window on
-// Windows, the QApplication and the program's icon on Linux.
-void begin_ui_session();
-void end_ui_session();
+// Windows, the QApplication and the program's icon on Linux. Begun when made
+// and ended when it goes; program_start keeps it on its stack.
+class UiSession {
+ public:
+  UiSession();
+  ~UiSession();
+  UiSession(const UiSession&) = delete;
+  UiSession& operator=(const UiSession&) = delete;
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
 
 // Makes folder the working directory; a folder that cannot be entered leaves
 // it as it was.

@@ -1,11 +1,12 @@
 #include "app/help_window.h"
 #include "base/events.h"
 #include "help/help_actions.h"
+#include "base/program.h"
 
 namespace tamsel {
 
 void attach_help_handlers() {
-  MainWindowEvents& events = main_window_events();
+  MainWindowEvents& events = program().events;
   events.button2_clicked = open_help_window;
   events.label4_pressed = open_homepage;
 }

@@ -11,17 +11,17 @@
 
 #include "base/events.h"
 #include "app/frontend.h"
+#include "app/front_end_state_qt.h"
 #include "app/keep_restored_qt.h"
 #include "app/label_qt.h"
 #include "app/layout.h"
 #include "app/program_end_qt.h"
 #include "app/x11_window_state_qt.h"
+#include "base/program.h"
 
 namespace tamsel {
 
 namespace {
-MainWindowQt* g_window = nullptr;
-
 std::size_t index_of(Control id) { return static_cast<std::size_t>(id); }
 
 QString qtext(const char* text) { return QString::fromUtf8(text); }
@@ -86,7 +86,7 @@ MainWindowQt::MainWindowQt()
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       drop_([](const std::vector<Text>& paths) {
-        if (auto& dropped = main_window_events().dropped) dropped(paths);
+        if (auto& dropped = program().events.dropped) dropped(paths);
       }) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qtext(kMainWindowCaption));
@@ -105,14 +105,14 @@ MainWindowQt::MainWindowQt()
         ->set_partner(static_cast<RadioQt*>(control(radio_partner(radio))));
   }
   host_ = new WidgetControls(*this);
-  set_control_host(host_);
+  program().controls = host_;
   keep_restored(*this);
 }
 
 MainWindowQt::~MainWindowQt() {
-  if (control_host() == host_) set_control_host(nullptr);
+  if (program().controls == host_) program().controls = nullptr;
   delete host_;
-  if (g_window == this) g_window = nullptr;
+  if (front_end().main_window == this) front_end().main_window = nullptr;
 }
 
 QWidget* MainWindowQt::create_control(Control id) {
@@ -196,31 +196,32 @@ void MainWindowQt::show_drag_over(bool taken) {
 }
 
 MainWindowQt* create_main_window() {
-  if (g_window) return nullptr;
-  g_window = new MainWindowQt();
-  return g_window;
+  FrontEndState& state = front_end();
+  if (state.main_window) return nullptr;
+  state.main_window = new MainWindowQt();
+  return state.main_window;
 }
 
-MainWindowQt* main_window() { return g_window; }
+MainWindowQt* main_window() { return front_end().main_window; }
 
 namespace frontend {
 
 bool create_main_window() { return tamsel::create_main_window() != nullptr; }
 
-bool main_window_exists() { return g_window != nullptr; }
+bool main_window_exists() { return front_end().main_window != nullptr; }
 
 void register_main_drop_target() {
-  if (g_window) register_drop_target(g_window->drop_component(), g_window);
+  if (front_end().main_window) register_drop_target(front_end().main_window->drop_component(), front_end().main_window);
 }
 
 void show_main_window() {
-  if (!g_window) return;
+  if (!front_end().main_window) return;
   Point origin = centred_in(screen_area(), kMainWindowWidth, kMainWindowHeight);
-  g_window->move(origin.x, origin.y);
-  skip_taskbar_and_pager(*g_window);
-  g_window->show();
-  g_window->raise();
-  g_window->activateWindow();
+  front_end().main_window->move(origin.x, origin.y);
+  skip_taskbar_and_pager(*front_end().main_window);
+  front_end().main_window->show();
+  front_end().main_window->raise();
+  front_end().main_window->activateWindow();
 }
 
 Area screen_area() {

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "base/events.h"
+#include "app/front_end_state_win32.h"
 #include "app/frontend.h"
 #include "app/label_win32.h"
 #include "app/layout.h"
 #include "app/program_end_win32.h"
 #include "app/program_window_win32.h"
 #include "app/window_font_win32.h"
+#include "base/program.h"
 
 namespace tamsel {
 
@@ -61,16 +63,19 @@ class WindowControls final : public ControlHost {
   const std::array<HWND, kControlCount>& windows_;
 };
 
+}  // namespace
+
+// The MainWindow and its controls, kept in the front end's state.
 struct MainWindowState {
   HWND window = nullptr;
   std::array<HWND, kControlCount> controls{};
   WindowControls host{controls};
   DropComponent drop{[](const std::vector<Text>& paths) {
-    if (auto& dropped = main_window_events().dropped) dropped(paths);
+    if (auto& dropped = program().events.dropped) dropped(paths);
   }};
 };
 
-std::unique_ptr<MainWindowState> g_state;
+namespace {
 
 // A click on a control, by its window identifier.
 void control_clicked(int id, WORD code) {
@@ -126,14 +131,14 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       if (IsWindowEnabled(window)) return DefWindowProcA(window, message, TRUE, lparam);
       break;
     case WM_DESTROY:
-      if (g_state && g_state->window == window) {
-        g_state->drop.revoke();
-        if (control_host() == &g_state->host) set_control_host(nullptr);
+      if (front_end().main_window && front_end().main_window->window == window) {
+        front_end().main_window->drop.revoke();
+        if (program().controls == &front_end().main_window->host) program().controls = nullptr;
       }
       program_window_destroyed(window);
       return 0;
     case WM_NCDESTROY:
-      if (g_state && g_state->window == window) g_state.reset();
+      if (front_end().main_window && front_end().main_window->window == window) front_end().main_window.reset();
       break;
     default:
       break;
@@ -213,46 +218,46 @@ HWND create_owner_window() {
 }
 
 HWND create_main_window(HWND owner) {
-  if (g_state || !register_classes()) return nullptr;
+  if (front_end().main_window || !register_classes()) return nullptr;
   Point origin = centred_in(frontend::screen_area(), kMainWindowWidth, kMainWindowHeight);
   HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kMainClass, kMainWindowCaption,
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, origin.x,
                                 origin.y, kMainWindowWidth, kMainWindowHeight, owner, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
   if (!window) return nullptr;
-  g_state = std::make_unique<MainWindowState>();
-  g_state->window = window;
+  front_end().main_window = std::make_shared<MainWindowState>();
+  front_end().main_window->window = window;
 
   HFONT font = window_font();
   for (const ControlEntry& entry : main_window_controls()) {
-    HWND parent = entry.parent ? g_state->controls[index_of(*entry.parent)] : window;
+    HWND parent = entry.parent ? front_end().main_window->controls[index_of(*entry.parent)] : window;
     HWND control = parent ? create_control(entry, parent, font) : nullptr;
     if (!control) {
       DestroyWindow(window);
       return nullptr;
     }
-    g_state->controls[index_of(entry.id)] = control;
+    front_end().main_window->controls[index_of(entry.id)] = control;
   }
-  set_control_host(&g_state->host);
+  program().controls = &front_end().main_window->host;
   // A drag that would be taken shows on the instruction's frame.
-  g_state->drop.on_drag_over([instruction = g_state->controls[index_of(Control::标签3)]](bool taken) {
+  front_end().main_window->drop.on_drag_over([instruction = front_end().main_window->controls[index_of(Control::标签3)]](bool taken) {
     set_label_highlight(instruction, taken);
   });
   return window;
 }
 
-HWND main_window() { return g_state ? g_state->window : nullptr; }
+HWND main_window() { return front_end().main_window ? front_end().main_window->window : nullptr; }
 
-HWND control_window(Control id) { return g_state ? g_state->controls[index_of(id)] : nullptr; }
+HWND control_window(Control id) { return front_end().main_window ? front_end().main_window->controls[index_of(id)] : nullptr; }
 
-DropComponent* main_drop_component() { return g_state ? &g_state->drop : nullptr; }
+DropComponent* main_drop_component() { return front_end().main_window ? &front_end().main_window->drop : nullptr; }
 
 namespace frontend {
 
-bool main_window_exists() { return g_state != nullptr; }
+bool main_window_exists() { return front_end().main_window != nullptr; }
 
 void register_main_drop_target() {
-  if (g_state) register_drop_target(g_state->drop, g_state->window);
+  if (front_end().main_window) register_drop_target(front_end().main_window->drop, front_end().main_window->window);
 }
 
 void show_main_window() {

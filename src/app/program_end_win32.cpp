@@ -1,10 +1,10 @@
 #include "app/program_end_win32.h"
 
+#include "app/front_end_state_win32.h"
+
 namespace tamsel {
 
 namespace {
-bool g_loop_running = false;
-
 struct Search {
   HWND leaving;
   bool found;
@@ -20,10 +20,10 @@ BOOL CALLBACK note_visible(HWND window, LPARAM data) {
 }
 }  // namespace
 
-void program_loop_begun(bool running) { g_loop_running = running; }
+void program_loop_begun(bool running) { front_end().loop_running = running; }
 
 void program_window_destroyed(HWND window) {
-  if (!g_loop_running) return;
+  if (!front_end().loop_running) return;
   Search search{window, false};
   EnumThreadWindows(GetCurrentThreadId(), note_visible, reinterpret_cast<LPARAM>(&search));
   if (!search.found) PostQuitMessage(0);

@@ -4,22 +4,12 @@
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "base/program_folder.h"
+#include "base/program.h"
 
 namespace tamsel {
 
-namespace {
-// The front end's UI session for as long as program_start runs.
-class UiSession {
- public:
-  UiSession() { frontend::begin_ui_session(); }
-  ~UiSession() { frontend::end_ui_session(); }
-  UiSession(const UiSession&) = delete;
-  UiSession& operator=(const UiSession&) = delete;
-};
-}  // namespace
-
 int program_start() {
-  UiSession session;
+  const frontend::UiSession session;
   frontend::set_working_folder(program_folder());
   if (!frontend::create_main_window()) {
     frontend::show_fatal_error(kMainWindowCaption, "无法创建程序窗口。");
@@ -34,7 +24,7 @@ int program_start() {
 void main_window_created() {
   if (!frontend::main_window_exists()) return;
   frontend::register_main_drop_target();
-  if (auto& created = main_window_events().created) created();
+  if (auto& created = program().events.created) created();
 }
 
 }  // namespace tamsel

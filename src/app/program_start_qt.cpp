@@ -9,9 +9,10 @@
 #include <QtWidgets/QMessageBox>
 
 #include <cstdlib>
-#include <utility>
 
+#include "base/program.h"
 #include "app/folder_picker_qt.h"
+#include "app/front_end_state_qt.h"
 #include "app/frontend.h"
 #include "app/program_end_qt.h"
 #include "app/qt_platform_choice.h"
@@ -21,55 +22,66 @@
 namespace tamsel::frontend {
 
 namespace {
-// Made and deleted by the session, never by exit(): Qt ends the program with
-// exit(1) when the X server goes away, and destroying the application then,
-// with its connection gone, crashes.
-QApplication* g_application = nullptr;
-bool g_session_ended = false;
-
 // Runs at exit() before Qt's own objects are destroyed: when the session did
 // not end, the display went away in the middle. The backups under way are
 // removed, and the program ends without running any more destructors.
 void end_without_a_display() {
-  if (g_session_ended) return;
+  if (front_end().session_ended) return;
   remove_temporaries_under_way();
   _exit(1);
 }
 
 // Qt's own texts (the folder picker's) in the program's language.
-void load_qt_translations() {
-  auto* translator = new QTranslator(g_application);
+void load_qt_translations(QApplication& application) {
+  auto* translator = new QTranslator(&application);
   if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(translator);
   }
 }
+
+// The program takes no arguments; Qt gets the program's name only, and keeps
+// what it is given for as long as the application lives.
+int& argument_count() {
+  static int count = 1;
+  return count;
+}
+char** arguments() {
+  static char name[] = "tamsel";
+  static char* list[] = {name, nullptr};
+  return list;
+}
 }  // namespace
 
-void begin_ui_session() {
+// The application, owned by the session on program_start's stack: Qt ends the
+// program with exit(1) when the X server goes away, and exit() never
+// destroys it then (destroying it with its connection gone crashes).
+struct UiSession::Parts {
+  QApplication application{argument_count(), arguments()};
+};
+
+UiSession::UiSession() {
   const std::string platform = preferred_qt_platform(current_platform_setting());
   if (!platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
-  // The program takes no arguments; Qt gets the program's name only.
-  static char name[] = "tamsel";
-  static char* arguments[] = {name, nullptr};
-  static int count = 1;
-  g_application = new QApplication(count, arguments);
-  g_session_ended = false;
-  set_folder_picker(pick_folder_qt);
+  // The context is made before the exit handler is registered, so that it
+  // is still there when the handler runs.
+  front_end().session_ended = false;
+  parts_ = std::make_unique<Parts>();
+  program().folder_picker = pick_folder_qt;
   static const bool registered = std::atexit(end_without_a_display) == 0;
   static_cast<void>(registered);
   QApplication::setQuitOnLastWindowClosed(false);
-  load_qt_translations();
+  load_qt_translations(parts_->application);
   QIcon icon;
   icon.addFile(QStringLiteral(":/icons/tamsel-48.png"));
   icon.addFile(QStringLiteral(":/icons/tamsel-256.png"));
   QApplication::setWindowIcon(icon);
 }
 
-void end_ui_session() {
-  g_session_ended = true;
-  set_folder_picker(nullptr);
-  delete std::exchange(g_application, nullptr);
+UiSession::~UiSession() {
+  front_end().session_ended = true;
+  program().folder_picker = nullptr;
+  parts_.reset();
 }
 
 void set_working_folder(const Text& folder) {

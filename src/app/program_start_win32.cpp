@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "app/front_end_state_win32.h"
 #include "app/frontend.h"
 #include "app/main_window_win32.h"
 #include "app/program_end_win32.h"
@@ -9,22 +10,24 @@
 
 namespace tamsel::frontend {
 
-namespace {
 // OLE for the UI thread and the hidden owner of the MainWindow, for as long
 // as the program runs.
-ole_session g_ole;
-unique_window g_owner;
-}  // namespace
+struct UiSession::Parts {
+  ole_session ole;
+  unique_window owner;
+};
 
-void begin_ui_session() {
-  g_ole.reset(SUCCEEDED(OleInitialize(nullptr)));
-  g_owner.reset(create_owner_window());
+UiSession::UiSession() : parts_(std::make_unique<Parts>()) {
+  parts_->ole.reset(SUCCEEDED(OleInitialize(nullptr)));
+  parts_->owner.reset(create_owner_window());
+  front_end().owner = parts_->owner.get();
 }
 
-void end_ui_session() {
+UiSession::~UiSession() {
   // The owner takes the MainWindow with it, while OLE is still there.
-  g_owner.reset();
-  g_ole.reset();
+  front_end().owner = nullptr;
+  parts_->owner.reset();
+  parts_->ole.reset();
 }
 
 void set_working_folder(const Text& folder) {
@@ -35,7 +38,7 @@ void set_working_folder(const Text& folder) {
   SetCurrentDirectoryA(path.c_str());
 }
 
-bool create_main_window() { return tamsel::create_main_window(g_owner.get()) != nullptr; }
+bool create_main_window() { return tamsel::create_main_window(front_end().owner) != nullptr; }
 
 void run_message_loop() {
   program_loop_begun(true);

@@ -8,7 +8,6 @@
 // first update half a second after its opening.
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -23,6 +22,7 @@
 
 #include "app/keep_restored_qt.h"
 #include "app/progress_window.h"
+#include "base/clock.h"
 #include "app/former_active_window_qt.h"
 
 namespace tamsel {
@@ -131,7 +131,7 @@ class ProgressWindowQt : public Progress {
   }
 
   bool update(const ProgressState& state) final {
-    const qint64 now = clock_.elapsed();
+    const std::int64_t now = steady_milliseconds() - opened_at_;
     const bool appears = !shown_ && !cancelled_ && now >= kShowAfterMs;
     if (!appears && now - last_events_ < kEventsEveryMs) return !cancelled_;
     last_events_ = now;
@@ -158,7 +158,6 @@ class ProgressWindowQt : public Progress {
     // The button, Esc and the close box all end in reject.
     QObject::connect(window_.get(), &QDialog::rejected, [this] { cancelled_ = true; });
     blocker_ = std::make_unique<InputBlocker>(window_.get());
-    clock_.start();
   }
 
   // The line naming the item, at the top.
@@ -193,16 +192,16 @@ class ProgressWindowQt : public Progress {
     if (item_) item_->setText(elided(item_, shown_path(item_name), item_->width()));
   }
 
-  static constexpr qint64 kShowAfterMs = 500;
-  static constexpr qint64 kEventsEveryMs = 25;
+  static constexpr std::int64_t kShowAfterMs = 500;
+  static constexpr std::int64_t kEventsEveryMs = 25;
 
   FormerActiveWindow former_active_;  // declared first: activated once the window is gone
   std::unique_ptr<QDialog> window_;
   QVBoxLayout* layout_;
   std::unique_ptr<InputBlocker> blocker_;
   QLabel* item_ = nullptr;
-  QElapsedTimer clock_;
-  qint64 last_events_ = 0;
+  const std::int64_t opened_at_ = steady_milliseconds();
+  std::int64_t last_events_ = 0;
   bool shown_ = false;
   bool cancelled_ = false;
 };

@@ -10,13 +10,14 @@
 
 #include <commctrl.h>
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "app/layout.h"
 #include "app/program_window_win32.h"
 #include "app/progress_window.h"
 #include "app/window_font_win32.h"
+#include "base/clock.h"
 #include "shell/modal_guard_win32.h"
 
 namespace tamsel {
@@ -31,7 +32,7 @@ constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 24;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
-constexpr std::chrono::milliseconds kShowAfter{500};
+constexpr std::int64_t kShowAfterMs = 500;
 
 // The window's cancel: "取消" (and Esc, through IsDialogMessage) sends
 // IDCANCEL, the close box WM_CLOSE. The window goes at once; the work stops
@@ -143,7 +144,7 @@ class ArchiveWindow final : public Progress {
   bool update(const ProgressState& state) override {
     if (!cancelled_) {
       const int percent = shown_percent(state);
-      if (!shown_ && std::chrono::steady_clock::now() - opened_ >= kShowAfter) {
+      if (!shown_ && steady_milliseconds() - opened_at_ >= kShowAfterMs) {
         shown_ = true;
         show_percent(percent);
         ShowWindow(window_, SW_SHOWNORMAL);
@@ -167,7 +168,7 @@ class ArchiveWindow final : public Progress {
   HWND owner_ = GetActiveWindow();
   // Made before the window, so that the window itself stays enabled.
   std::unique_ptr<ModalGuard> guard_ = std::make_unique<ModalGuard>();
-  const std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
+  const std::int64_t opened_at_ = steady_milliseconds();
   HWND window_ = nullptr;
   HWND bar_ = nullptr;
   HWND cancel_ = nullptr;

@@ -1,18 +1,19 @@
 // Where the handlers of the other subsystems attach to the MainWindow's
-// events (main_window_events()). An event without a handler does nothing.
+// events (program().events). An event without a handler does nothing.
 #include "base/events.h"
 #include "app/main_window.h"
 #include "app/main_window_run_host.h"
 #include "backup/run_backup.h"
 #include "app/help_window.h"
 #include "settings/settings_handlers.h"
+#include "base/program.h"
 
 namespace tamsel {
 
 namespace {
 
 void attach_backup_run() {
-  main_window_events().dropped = [](const std::vector<Text>& paths) {
+  program().events.dropped = [](const std::vector<Text>& paths) {
     MainWindowRunHost host;
     run_backup(paths, host);
   };

@@ -9,13 +9,8 @@
 namespace tamsel {
 namespace {
 
-// The bytes after the last separator (two-byte characters stepped over whole).
-Text file_name_of(const Text& path) {
-  return take_right(path, static_cast<int>(path.size()) - last_position(path, Text(1, kSeparator)));
-}
-
 bool single_file_archive(ZipWriter& writer, const Text& source) {
-  return writer.add(file_name_of(source), source, EntryKind::file) == AddResult::added;
+  return writer.add(last_element(source), source, EntryKind::file) == AddResult::added;
 }
 
 bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& observer, WriteControl* control) {

@@ -10,6 +10,7 @@
 
 #include "archive/zip_file.h"
 #include "archive/zip_format.h"
+#include "base/fs_posix.h"
 #include "base/handles_posix.h"
 
 namespace tamsel {
@@ -36,13 +37,6 @@ FileIdentity identity_of(const struct stat& st) {
 
 bool is_missing_error(int e) { return e == ENOENT || e == ENOTDIR || e == ELOOP; }
 
-Text base_name(const Text& path) {
-  std::size_t end = path.size();
-  while (end > 1 && path[end - 1] == '/') --end;
-  std::size_t slash = path.rfind('/', end - 1);
-  std::size_t start = slash == Text::npos ? 0 : slash + 1;
-  return path.substr(start, end - start);
-}
 
 PathKind kind_of_mode(mode_t mode) {
   if (S_ISREG(mode)) return PathKind::file;
@@ -79,15 +73,7 @@ bool ArchiveFile::create(const Text& path) {
 bool ArchiveFile::is_open() const { return file_.valid(); }
 
 bool ArchiveFile::write_at(std::uint64_t offset, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = pwrite(descriptor_of(file_.get()), data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
+  return write_all_at(descriptor_of(file_.get()), data, size, static_cast<off_t>(offset));
 }
 
 bool ArchiveFile::flush_and_close() {
@@ -124,7 +110,7 @@ bool SourceFile::facts(const Text& path, SourceFacts& out) const {
   out.size = sx.stx_size;
   std::uint32_t dos = kDosArchive;  // regular files carry the archive bit
   if ((sx.stx_mode & S_IWUSR) == 0) dos |= kDosReadOnly;
-  Text name = base_name(path);
+  Text name = last_element(path);
   if (!name.empty() && name[0] == '.') dos |= kDosHidden;
   out.dos = dos;
   out.mode = sx.stx_mode;  // type and permission bits, as Info-ZIP records them on Unix

@@ -1,17 +1,20 @@
 #include "base/clock.h"
 
+#include <chrono>
+
+#include "base/program.h"
+
 namespace tamsel {
 
-namespace {
-ClockSource g_source = nullptr;
+LocalTime local_now() {
+  const ClockSource source = program().clock;
+  return source ? source() : system_local_now();
 }
 
-LocalTime local_now() { return g_source ? g_source() : system_local_now(); }
-
-ClockSource set_clock_source(ClockSource source) {
-  ClockSource old = g_source;
-  g_source = source;
-  return old;
+std::int64_t steady_milliseconds() {
+  if (const TickSource source = program().ticks) return source();
+  const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count();
 }
 
 }  // namespace tamsel

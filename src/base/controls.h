@@ -23,10 +23,8 @@ class ControlHost {
   virtual void set_selected(Control radio, bool on) = 0;
 };
 
-// The host that the operations below address; set by the front end.
-void set_control_host(ControlHost* host);
-ControlHost* control_host();
-
+// The operations below address the program's host (program().controls),
+// which the front end sets; without one they do nothing.
 Text caption(Control label);
 void set_caption(Control label, const Text& text);
 bool selected(Control radio);

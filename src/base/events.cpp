@@ -1,5 +1,7 @@
 #include "base/events.h"
 
+#include "base/program.h"
+
 namespace tamsel {
 
 namespace {
@@ -8,13 +10,8 @@ void raise(const std::function<void()>& event) {
 }
 }  // namespace
 
-MainWindowEvents& main_window_events() {
-  static MainWindowEvents events;
-  return events;
-}
-
 void control_activated(Control control) {
-  MainWindowEvents& events = main_window_events();
+  MainWindowEvents& events = program().events;
   switch (control) {
     case Control::单选框1:
     case Control::单选框2:

@@ -1,6 +1,6 @@
 #pragma once
-// Where the handlers of the MainWindow's events attach. The front end raises
-// the events; an event without a handler does nothing.
+// Where the handlers of the MainWindow's events attach (program().events).
+// The front end raises the events; an event without a handler does nothing.
 #include <functional>
 #include <vector>
 
@@ -19,8 +19,6 @@ struct MainWindowEvents {
   std::function<void()> label1_pressed;                // left button down on 标签1
   std::function<void()> label4_pressed;                // left button down on the StatusLine
 };
-
-MainWindowEvents& main_window_events();
 
 // A click on a radio button or push button, or a left button press on a
 // label: raises that control's event. Controls without one are ignored.

@@ -43,13 +43,11 @@ bool acceptable(const struct stat& st) {
 // With the folder locked exclusively, nothing in it is being written: every
 // temporary of ours in it was left by a run that was killed or crashed.
 void remove_temporaries_in(int folder) {
-  const int listed = dup(folder);
-  if (listed < 0) return;
-  unique_dir dir(fdopendir(listed));
-  if (!dir) {
-    close(listed);
-    return;
-  }
+  unique_fd listed(dup(folder));
+  if (!listed) return;
+  unique_dir dir(fdopendir(listed.get()));
+  if (!dir) return;
+  static_cast<void>(listed.release());  // the listing owns it now
   std::vector<Text> stale;
   while (dirent* entry = readdir(dir.get())) {
     if (is_temporary_name(entry->d_name)) stale.push_back(entry->d_name);

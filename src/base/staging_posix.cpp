@@ -6,17 +6,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "base/staging.h"
+
+#include "base/fs_posix.h"
+#include "base/handles_posix.h"
 
 namespace tamsel {
 
 namespace {
-
-// The file system has no such operation (FUSE, network and older file systems).
-bool refused(int error) {
-  return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP || error == EPERM;
-}
 
 // Without RENAME_NOREPLACE: an empty placeholder of the same kind is created
 // exclusively at the name, then replaced by the backup. Whoever comes first
@@ -25,9 +24,8 @@ RenameResult rename_over_placeholder(const Text& from, const Text& to, bool fold
   if (folder) {
     if (mkdir(to.c_str(), S_IRWXU) != 0) return errno == EEXIST ? RenameResult::taken : RenameResult::failed;
   } else {
-    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return errno == EEXIST ? RenameResult::taken : RenameResult::failed;
-    close(fd);
+    const unique_fd placeholder(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!placeholder) return errno == EEXIST ? RenameResult::taken : RenameResult::failed;
   }
   if (rename(from.c_str(), to.c_str()) == 0) return RenameResult::renamed;
   if (folder) {
@@ -38,7 +36,7 @@ RenameResult rename_over_placeholder(const Text& from, const Text& to, bool fold
   return RenameResult::failed;
 }
 
-bool remove_below(int folder);
+bool remove_below(unique_fd folder);
 
 bool remove_named(int folder, const char* name) {
   struct stat st;
@@ -51,26 +49,23 @@ bool remove_named(int folder, const char* name) {
     const int opened_up = fchmodat(folder, name, S_IRWXU, 0);
     static_cast<void>(opened_up);
   }
-  const int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (inner < 0) return false;
-  const bool emptied = remove_below(inner);
+  unique_fd inner(openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!inner) return false;
+  const bool emptied = remove_below(std::move(inner));
   return emptied && unlinkat(folder, name, AT_REMOVEDIR) == 0;
 }
 
-// Removes everything in the open folder; takes the descriptor over.
-bool remove_below(int folder) {
-  DIR* dir = fdopendir(folder);
-  if (dir == nullptr) {
-    close(folder);
-    return false;
-  }
+// Removes everything in the open folder.
+bool remove_below(unique_fd folder) {
+  unique_dir dir(fdopendir(folder.get()));
+  if (!dir) return false;
+  static_cast<void>(folder.release());  // the listing owns it now
   bool ok = true;
-  while (dirent* entry = readdir(dir)) {
+  while (dirent* entry = readdir(dir.get())) {
     const char* n = entry->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    ok = remove_named(dirfd(dir), n) && ok;
+    ok = remove_named(dirfd(dir.get()), n) && ok;
   }
-  closedir(dir);
   return ok;
 }
 
@@ -86,7 +81,7 @@ RenameResult rename_without_replacing(const Text& from, const Text& to) {
   if (!is_usable_path(from) || !is_usable_path(to)) return RenameResult::failed;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return RenameResult::renamed;
   if (errno == EEXIST) return RenameResult::taken;
-  if (!refused(errno)) return RenameResult::failed;
+  if (!refused_by_file_system(errno)) return RenameResult::failed;
   struct stat st;
   if (lstat(from.c_str(), &st) != 0) return RenameResult::failed;
   if (S_ISREG(st.st_mode)) {
@@ -96,7 +91,7 @@ RenameResult rename_without_replacing(const Text& from, const Text& to) {
       return RenameResult::renamed;
     }
     if (errno == EEXIST) return RenameResult::taken;
-    if (!refused(errno) && errno != EMLINK) return RenameResult::failed;
+    if (!refused_by_file_system(errno) && errno != EMLINK) return RenameResult::failed;
   }
   return rename_over_placeholder(from, to, S_ISDIR(st.st_mode));
 }
@@ -104,10 +99,10 @@ RenameResult rename_without_replacing(const Text& from, const Text& to) {
 bool flush_folder(const Text& folder) {
   const Text path = folder.empty() ? Text(".") : folder;
   if (!is_usable_path(path)) return false;
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool flushed = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS;
-  return close(fd) == 0 && flushed;
+  unique_fd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return false;
+  const bool flushed = fsync(fd.get()) == 0 || refused_by_file_system(errno);
+  return fd.close() && flushed;
 }
 
 bool remove_entry(const Text& path) {

@@ -38,6 +38,41 @@ Text join_path(const Text& folder, const Text& name) {
   return folder + kSeparator + name;
 }
 
+std::size_t utf8_sequence_length(const Text& text, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char b = at(0);
+  if (b < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) low = 0xA0;   // no overlong forms
+    if (b == 0xED) high = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  }
+  if (n == 0 || text.size() - i < n) return 0;
+  if (at(1) < low || at(1) > high) return 0;
+  for (std::size_t k = 2; k < n; ++k) {
+    if ((at(k) & 0xC0) != 0x80) return 0;  // a continuation byte
+  }
+  return n;
+}
+
+Text last_element(const Text& path) {
+  std::size_t end = path.size();
+  while (end > 1 && path[end - 1] == kSeparator) --end;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < end; i += char_length(path, i)) {
+    if (path[i] == kSeparator) start = i + 1;
+  }
+  return path.substr(start, end - start);
+}
+
 Text parent_folder(const Text& path) {
   std::size_t end = path.size();
   while (end > 1 && path[end - 1] == kSeparator) --end;

@@ -12,6 +12,11 @@ namespace tamsel {
 using Text = std::string;
 
 
+// Number of bytes of the well-formed UTF-8 sequence (shortest form, no
+// surrogate, nothing above U+10FFFF) that begins at byte index i of text; 0
+// when none begins there.
+std::size_t utf8_sequence_length(const Text& text, std::size_t i);
+
 // Number of bytes of the character that begins at byte index i (0-based) of
 // text: at least 1 and never past the end. Windows asks the active code page
 // for lead bytes; Linux reads one UTF-8 sequence (a malformed byte is one).
@@ -61,6 +66,10 @@ Text join_path(const Text& folder, const Text& name);
 // The folder that holds the path's last element (trailing separators left
 // out): the root for an element at the root, "." for a bare name.
 Text parent_folder(const Text& path);
+// The last element of the path, trailing separators left aside: the name of
+// the file or folder it names ("report.txt" of "D:\\docs\\report.txt"); the
+// whole path when it holds no separator.
+Text last_element(const Text& path);
 
 int last_position(const Text& text, const Text& pattern);
 Text take_middle(const Text& text, int start, int count);

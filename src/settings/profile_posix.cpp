@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/fs_posix.h"
 #include "base/handles_posix.h"
 #include "settings/ini_document.h"
 #include "settings/profile.h"
@@ -38,15 +39,15 @@ bool read_all(int fd, std::string& content) {
 // it is then refused.
 int open_regular(const Text& path) {
   if (!is_usable_path(path)) return -1;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  unique_fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return -1;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    fd.reset();
     errno = EINVAL;
     return -1;
   }
-  return fd;
+  return fd.release();
 }
 
 bool read_whole_file(const Text& path, std::string& content) {
@@ -54,22 +55,6 @@ bool read_whole_file(const Text& path, std::string& content) {
   return file.get() >= 0 && read_all(file.get(), content);
 }
 
-bool write_all(int fd, const std::string& content) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-Text folder_of(const Text& path) {
-  std::size_t cut = path.rfind('/');
-  if (cut == Text::npos) return ".";
-  return cut == 0 ? Text("/") : path.substr(0, cut);
-}
 
 // Creates the missing folders above the file, each for this user only.
 void make_parent_folders(const Text& path) {
@@ -87,12 +72,12 @@ Text link_target(const Text& path) {
 }
 
 bool replace_file(const Text& path, const std::string& content, mode_t mode) {
-  Text folder = folder_of(path);
+  Text folder = parent_folder(path);
   Text name = path.substr(path.rfind('/') == Text::npos ? 0 : path.rfind('/') + 1);
   std::string temp = (folder == "/" ? Text() : folder) + "/." + name + ".XXXXXX";
   unique_fd file(mkostemp(temp.data(), O_CLOEXEC));
   if (file.get() < 0) return false;
-  bool written = write_all(file.get(), content) && fchmod(file.get(), mode) == 0 && fsync(file.get()) == 0;
+  bool written = write_all(file.get(), content.data(), content.size()) && fchmod(file.get(), mode) == 0 && fsync(file.get()) == 0;
   written = file.close() && written;
   if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
@@ -123,7 +108,7 @@ void profile_write(const Text& file, const Text& section, const Text& key, const
   // (which, unlike the file, is never replaced) from reading the file to
   // replacing it, so no change is lost. Where the file system has no locks,
   // the change is made all the same.
-  unique_fd folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  unique_fd folder(::open(parent_folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) return;
   int locked;
   while ((locked = flock(folder.get(), LOCK_EX)) != 0 && errno == EINTR) {

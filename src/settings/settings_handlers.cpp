@@ -6,6 +6,7 @@
 #include "backup/names.h"
 #include "settings/settings_file.h"
 #include "shell/shell.h"
+#include "base/program.h"
 
 namespace tamsel {
 
@@ -43,7 +44,7 @@ void open_custom_folder() {
 }
 
 void attach_settings_handlers() {
-  MainWindowEvents& events = main_window_events();
+  MainWindowEvents& events = program().events;
   // The created event may already carry the front end's own start-up work;
   // the settings are loaded after it.
   std::function<void()> before = std::move(events.created);

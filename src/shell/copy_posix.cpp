@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/fs_posix.h"
 #include "base/handles_posix.h"
 #include "shell/extended_attributes_posix.h"
 #include "shell/shell.h"
@@ -47,15 +48,9 @@ struct Entry {
   bool followed = false;  // a link copied as what it points to
 };
 
-// The destination has no such thing (FUSE and network file systems say so
-// in several ways).
-bool refused(int error) {
-  return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP || error == EINVAL;
-}
-
 // Permission bits are kept where the file system keeps them; exFAT, FAT and
 // some shares keep none or only some, and that is no failure of the copy.
-bool set_mode(int fd, mode_t mode) { return fchmod(fd, mode) == 0 || refused(errno); }
+bool set_mode(int fd, mode_t mode) { return fchmod(fd, mode) == 0 || refused_by_file_system(errno); }
 
 // Whether links can be made in the new folder: one is made and removed again
 // (the folder is the copy's own and still empty). A failure other than a
@@ -66,37 +61,12 @@ bool holds_links(const Text& folder) {
     unlink(probe.c_str());
     return true;
   }
-  return !refused(errno);
+  return !refused_by_file_system(errno);
 }
 
 Text without_trailing_separators(Text path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-Text last_name(const Text& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == Text::npos ? path : path.substr(slash + 1);
-}
-
-bool write_all_at(int fd, const char* data, std::size_t size, off_t at) {
-  while (size > 0) {
-    ssize_t n = ::pwrite(fd, data, size, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    at += n;
-  }
-  return true;
-}
-
-Text folder_of(const Text& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == Text::npos) return ".";
-  return slash == 0 ? Text("/") : path.substr(0, slash);
 }
 
 // File systems on a local disk, where one syncfs() writes out every file and
@@ -128,7 +98,7 @@ class TreeCopy {
   TreeCopy(const Text& target, const Text& source, Progress* progress, const std::vector<Text>& left_out)
       : target_(without_trailing_separators(target)),
         source_(without_trailing_separators(source)),
-        shown_name_(last_name(source_)),
+        shown_name_(last_element(source_)),
         progress_(progress) {
     for (const Text& folder : left_out) {
       struct stat st;
@@ -141,7 +111,7 @@ class TreeCopy {
     struct stat existing;
     if (lstat(target_.c_str(), &existing) == 0 || errno != ENOENT) return false;
     if (!list_source()) return false;
-    flush_each_ = !syncfs_reaches_the_disk(folder_of(target_));
+    flush_each_ = !syncfs_reaches_the_disk(parent_folder(target_));
     if (copy_entries() && finish_folders()) return true;
     remove_created();
     return false;
@@ -244,7 +214,7 @@ class TreeCopy {
           state_.done.bytes += static_cast<std::uint64_t>(entry.st.st_size);
           return true;
         }
-        if (!first && !refused(errno) && errno != EMLINK) return false;
+        if (!first && !refused_by_file_system(errno) && errno != EMLINK) return false;
       }
       return copy_file(from, to, entry.rel.empty() || entry.followed);
     }
@@ -253,10 +223,10 @@ class TreeCopy {
     // they are never opened, so a fifo without a writer cannot block. A
     // destination that cannot hold them gets none, as an archive has none.
     if (!holds_links_) return true;
-    if (mknod(to.c_str(), type | S_IRUSR | S_IWUSR, entry.st.st_rdev) != 0) return refused(errno);
+    if (mknod(to.c_str(), type | S_IRUSR | S_IWUSR, entry.st.st_rdev) != 0) return refused_by_file_system(errno);
     created_.push_back({to, false});
     const struct timespec times[2] = {entry.st.st_atim, entry.st.st_mtim};
-    return (fchmodat(AT_FDCWD, to.c_str(), entry.st.st_mode & 07777, 0) == 0 || refused(errno)) &&
+    return (fchmodat(AT_FDCWD, to.c_str(), entry.st.st_mode & 07777, 0) == 0 || refused_by_file_system(errno)) &&
            utimensat(AT_FDCWD, to.c_str(), times, 0) == 0;
   }
 

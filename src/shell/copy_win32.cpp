@@ -32,8 +32,8 @@ struct Found {
 // The entries of a folder by name, or the one entry a file path names.
 bool find_entries(const Text& pattern, std::map<Text, Found>& out) {
   WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  const unique_find find(FindFirstFileA(pattern.c_str(), &data));
+  if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
     const Text name = data.cFileName;
     if (name == "." || name == "..") continue;
@@ -42,10 +42,8 @@ bool find_entries(const Text& pattern, std::map<Text, Found>& out) {
     f.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     f.size = (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     f.written = (ULONGLONG{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-  } while (FindNextFileA(find, &data));
-  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
-  FindClose(find);
-  return complete;
+  } while (FindNextFileA(find.get(), &data));
+  return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
 // A copied file is the source's version: the same size and last-write time

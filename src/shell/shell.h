@@ -1,7 +1,6 @@
 #pragma once
 // The shell services the rest of the program calls: folder test and creation,
 // opening, copying, the folder picker, the desktop folder and shortcuts.
-#include <functional>
 #include <vector>
 
 #include "base/progress.h"
@@ -11,6 +10,8 @@ namespace tamsel {
 
 bool is_folder(const Text& path);
 bool create_folder(const Text& path);
+// Opens target in the file manager or browser; the program's open hook
+// stands in for the desktop where set.
 void shell_open(const Text& target);
 // Copies the file or folder tree at source to the path target; true when the
 // whole copy is at target. It is written under a temporary name and takes the
@@ -27,22 +28,11 @@ bool shell_copy(const Text& target, const Text& source, Progress* progress = nul
 bool copy_to_new(const Text& target, const Text& source, Progress* progress = nullptr,
                  const std::vector<Text>& left_out = {});
 // The folder picker, opened at start when that is a folder; empty when
-// cancelled, and where there is no picker.
+// cancelled, and where there is no picker. The program's choose-folder hook
+// stands in for it where set, then the front end's picker (the Linux port's
+// toolkit dialog, set at start), then the shell's own (Windows).
 Text choose_folder(const Text& title, const Text& start = Text());
-// The picker of the front end, which owns the windows (the Linux port's
-// toolkit dialog); it is set at start. Without one, Windows shows the shell's
-// own picker and Linux none.
-using FolderPicker = std::function<Text(const Text& title, const Text& start)>;
-void set_folder_picker(FolderPicker picker);
 Text desktop_path();
 bool create_shortcut(const Text& link, const Text& target);
-
-// Seam for the two operations whose effects reach outside the program (a file
-// manager or browser opening, a modal picker). While a hook is installed the
-// operation calls it instead of the desktop. The program never installs one.
-using OpenHook = std::function<void(const Text& target)>;
-using ChooseFolderHook = std::function<Text(const Text& title)>;
-void set_open_hook(OpenHook hook);
-void set_choose_folder_hook(ChooseFolderHook hook);
 
 }  // namespace tamsel

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/fs_posix.h"
+#include "base/handles_posix.h"
 #include "base/staging.h"
 #include "shell/desktop_entry.h"
 #include "shell/shell.h"
@@ -91,18 +93,12 @@ bool create_shortcut(const Text& link, const Text& target) {
   const Text folder = slash == Text::npos ? Text() : path.substr(0, slash + 1);
   const Text name = slash == Text::npos ? path : path.substr(slash + 1);
   Text temp = folder + "." + name + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  unique_fd fd(mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd) return false;
   const Text content = desktop_entry_for(target);
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < content.size();) {
-    const ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = fchmod(fd, 0755) == 0 && ok;
-  ok = close(fd) == 0 && ok;
+  bool ok = write_all(fd.get(), content.data(), content.size());
+  ok = fchmod(fd.get(), 0755) == 0 && ok;
+  ok = fd.close() && ok;
   ok = ok && rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) unlink(temp.c_str());
   return ok;

@@ -198,9 +198,7 @@ int main(int argc, char** argv) {
   }
   // The program's own session: on X11, with Qt's translations loaded.
   qunsetenv("QT_QPA_PLATFORM");
-  tamsel::frontend::begin_ui_session();
+  const tamsel::frontend::UiSession session;
   ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  tamsel::frontend::end_ui_session();
-  return result;
+  return RUN_ALL_TESTS();
 }

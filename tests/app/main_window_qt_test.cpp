@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program.h"
 #include "base/controls.h"
 #include "base/events.h"
 #include "app/frontend.h"
@@ -38,8 +39,7 @@ namespace {
 class MainWindowQtTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MainWindowEvents& events = main_window_events();
-    events = MainWindowEvents{};
+    MainWindowEvents& events = program().events;
     events.dropped = [this](const std::vector<Text>& paths) {
       drops.push_back(build_drop_list(paths));
       dropped_paths.push_back(paths);
@@ -50,11 +50,11 @@ class MainWindowQtTest : public ::testing::Test {
 
   void TearDown() override {
     delete window.data();
-    main_window_events() = MainWindowEvents{};
   }
 
   QWidget* control(Control id) { return window->control(id); }
 
+  ProgramScope scope;  // first made, last gone: a context of this test's own
   QPointer<MainWindowQt> window;
   std::vector<Text> drops;  // as DropList texts
   std::vector<std::vector<Text>> dropped_paths;
@@ -157,7 +157,7 @@ TEST_F(MainWindowQtTest, EscapeClosesTheWindowAndEndsTheLoop) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull()) << "closed and gone";
   EXPECT_EQ(main_window(), nullptr);
-  EXPECT_EQ(control_host(), nullptr);
+  EXPECT_EQ(program().controls, nullptr);
 }
 
 TEST_F(MainWindowQtTest, OtherKeysAndClosingOutsideTheLoopLeaveTheProgramAlone) {
@@ -329,7 +329,7 @@ TEST_F(DropQtTest, EffectFollowsCtrlShiftAndTheSourceNeverSeesAMove) {
 // taken until the first one's backup has ended.
 TEST_F(DropQtTest, DropIsAnsweredFirstAndRefusedWhileABackupRuns) {
   std::vector<Answer> during;
-  main_window_events().dropped = [this, &during](const std::vector<Text>& paths) {
+  program().events.dropped = [this, &during](const std::vector<Text>& paths) {
     drops.push_back(build_drop_list(paths));
     if (during.empty()) during.push_back(drag(window, {{file("/home/u/b.txt")}, {}, {}}, Qt::CopyAction));
   };

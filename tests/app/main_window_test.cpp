@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program.h"
 #include "base/controls.h"
 #include "base/events.h"
 #include "app/frontend.h"
@@ -22,8 +23,7 @@ std::string radio_event(Control radio) { return "radio " + std::to_string(static
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MainWindowEvents& events = main_window_events();
-    events = MainWindowEvents{};
+    MainWindowEvents& events = program().events;
     events.radio_clicked = [this](Control radio) { seen.push_back(radio_event(radio)); };
     events.button1_clicked = [this] { seen.push_back("button1"); };
     events.button2_clicked = [this] { seen.push_back("button2"); };
@@ -35,7 +35,6 @@ class MainWindowTest : public ::testing::Test {
 
   void TearDown() override {
     probe::close_main_window();
-    main_window_events() = MainWindowEvents{};
   }
 
   void show() {
@@ -43,6 +42,7 @@ class MainWindowTest : public ::testing::Test {
     probe::pump();
   }
 
+  ProgramScope scope;  // first made, last gone: a context of this test's own
   std::vector<std::string> seen;
 };
 
@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, ButtonsAndLabelPressesRaiseTheirEvents) {
 TEST_F(MainWindowTest, CreatedEventRunsAfterTheDropTargetIsRegistered) {
   bool registered_when_created = false;
   int created = 0;
-  main_window_events().created = [&] {
+  program().events.created = [&] {
     ++created;
     registered_when_created = probe::drop_target_registered();
   };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program.h"
 #include "backup/run_backup.h"
 #include "base/clock.h"
 #include "fixture.h"
@@ -159,12 +160,8 @@ class Destinations : public ::testing::TestWithParam<Destination> {
     mount_ = GetParam().mount();
     REQUIRE_MOUNTED(*mount_);
     host_ = std::make_unique<Host>(mount_->path());
-    set_open_hook([this](const Text& target) { opened_.push_back(target); });
+    program().open_hook = [this](const Text& target) { opened_.push_back(target); };
     make_tree();
-  }
-  void TearDown() override {
-    set_open_hook(nullptr);
-    set_clock_source(nullptr);
   }
 
   // Links to a file, to a folder outside, back to the tree itself and to
@@ -217,6 +214,7 @@ class Destinations : public ::testing::TestWithParam<Destination> {
   static LocalTime fixed_time() { return {2024, 1, 5, 9, 3, 7}; }
   const Text stamp_ = "2024年01月05日09时03分07秒";
 
+  ProgramScope scope_;  // a context of this test's own
   std::unique_ptr<test::Mount> mount_;
   std::unique_ptr<Host> host_;
   std::vector<Text> opened_;
@@ -226,7 +224,7 @@ class Destinations : public ::testing::TestWithParam<Destination> {
 };
 
 TEST_P(Destinations, PlainCopyAndArchiveOfATreeHoldEverything) {
-  set_clock_source(&fixed_time);
+  program().clock = &fixed_time;
   const Snapshot source = snapshot(tree_);
   const Snapshot followed = followed_snapshot(source);
 
@@ -254,7 +252,7 @@ TEST_P(Destinations, PlainCopyAndArchiveOfATreeHoldEverything) {
 // Two backups of one item within one second: the second takes " (2)", the
 // first stays as it was. For a file and a folder, copied and archived.
 TEST_P(Destinations, TwoBackupsInOneSecondStandSideBySide) {
-  set_clock_source(&fixed_time);
+  program().clock = &fixed_time;
   const Text file = scratch_ / "report.txt";
   ASSERT_TRUE(test::write_file(file, "first"));
   back_up(file, Compression::PlainCopy);
@@ -338,7 +336,7 @@ TEST_P(Destinations, ANameTheDestinationRefusesFailsThePlainCopyOnly) {
 // An item whose name has 255 bytes, the most a name may have: its backups
 // take a shortened stem and keep the TimeText and extension.
 TEST_P(Destinations, AnItemWhoseNameIsAtTheLimitIsBackedUp) {
-  set_clock_source(&fixed_time);
+  program().clock = &fixed_time;
   const Text name = Text(251, 'n') + ".txt";
   const Text file = scratch_ / name;
   ASSERT_TRUE(test::write_file(file, "long"));
@@ -380,7 +378,7 @@ TEST(AppendOnlyFolder, GetsNothingFromAFailedBackup) {
   ASSERT_EQ(test::run_program({"chattr", "+a", folder}).status, 0);
 
   Host host(disk / "custom");
-  set_open_hook([](const Text&) {});
+  program().open_hook = [](const Text&) {};
   for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
     host.compression_ = compression;
     for (const Text& item : {tmp / "report.txt", tmp / "report"}) {
@@ -390,7 +388,7 @@ TEST(AppendOnlyFolder, GetsNothingFromAFailedBackup) {
       EXPECT_EQ(test::list_folder(folder), std::vector<Text>{"earlier.txt"});
     }
   }
-  set_open_hook(nullptr);
+  program().open_hook = nullptr;
   test::run_program({"chattr", "-a", folder});
 }
 

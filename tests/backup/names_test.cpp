@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/program.h"
 #include "backup/names.h"
 #include "shell/shell.h"
 #include "native_path.h"
@@ -115,9 +116,11 @@ TEST(TimeText, WritesEveryPartWithItsUnit) {
 }
 
 TEST(TimeText, ReadsTheInstalledClock) {
-  ClockSource old = set_clock_source([] { return kJan5; });
-  EXPECT_EQ(time_text(), kTime);
-  set_clock_source(old);
+  {
+    ProgramScope scope;
+    program().clock = [] { return kJan5; };
+    EXPECT_EQ(time_text(), kTime);
+  }
   const LocalTime now = local_now();
   EXPECT_GE(now.year, 2024);
 }

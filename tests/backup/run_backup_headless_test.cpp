@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/program.h"
 #include "app/progress_window.h"
 #include "backup/run_backup.h"
 #include "shell/shell.h"
@@ -48,7 +49,8 @@ TEST(HeadlessRun, ArchivesWithoutApplicationObject) {
   ASSERT_TRUE(test::write_file(file, std::string(100000, 'r')));
   HeadlessHost host;
   std::vector<Text> opened;
-  set_open_hook([&opened](const Text& target) { opened.push_back(target); });
+  ProgramScope scope;
+  program().open_hook = [&opened](const Text& target) { opened.push_back(target); };
 
   EXPECT_EQ(open_progress_window(ProgressKind::Archive, "photos"), nullptr);
   EXPECT_EQ(open_progress_window(ProgressKind::Copy, "photos"), nullptr);
@@ -66,7 +68,6 @@ TEST(HeadlessRun, ArchivesWithoutApplicationObject) {
   ASSERT_NE(member, nullptr);
   EXPECT_TRUE(member->data_ok);
   EXPECT_EQ(member->content, std::string(100000, 'r'));
-  set_open_hook(nullptr);
 }
 
 // A backup whose progress answers "stop" fails at once, a plain copy and an
@@ -107,7 +108,8 @@ TEST(HeadlessRun, ACancelledBackupFailsAtOnceWhileItsThreadIsStuck) {
     ASSERT_EQ(symlink((share / "big.bin").c_str(), item.c_str()), 0);
     const Text folder = scratch.path() + "/bigbak";
     CancellingHost host(compression, folder);
-    set_open_hook([](const Text&) {});
+    ProgramScope scope;
+    program().open_hook = [](const Text&) {};
     run_backup(std::vector<Text>{item}, host);
     EXPECT_EQ(host.status, "备份：失败！");
     // Still stuck in its first read: its temporary is there.
@@ -119,7 +121,6 @@ TEST(HeadlessRun, ACancelledBackupFailsAtOnceWhileItsThreadIsStuck) {
       names = test::list_folder(folder);
     }
     EXPECT_EQ(names, std::vector<Text>{}) << "removed once the thread got back";
-    set_open_hook(nullptr);
   }
 }
 

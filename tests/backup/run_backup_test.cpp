@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/program.h"
 #include "base/controls.h"
 #include "base/events.h"
 #include "app/main_window.h"
@@ -141,10 +142,10 @@ class ControlsHost final : public MainWindowRunHost {
 // host over the MainWindow's controls) and none of the other handlers that
 // attach_handlers brings: the settings would read the user's set.ini.
 void attach_wired_drop_handler() {
-  MainWindowEvents others = main_window_events();
+  MainWindowEvents others = program().events;
   attach_handlers();
-  others.dropped = main_window_events().dropped;
-  main_window_events() = others;
+  others.dropped = program().events.dropped;
+  program().events = others;
 }
 
 // The state of an archive: bytes and entries done of those it has.
@@ -190,20 +191,14 @@ bool write_words(const Text& path, std::uint64_t size) {
 class RunBackup : public ::testing::Test {
  protected:
   void SetUp() override {
-    set_control_host(&controls_);
-    set_open_hook([this](const Text& target) {
+    program().controls = &controls_;
+    program().open_hook = [this](const Text& target) {
       opened_.push_back(target);
       if (after_open_) after_open_(opened_.size());
-    });
-    previous_clock_ = set_clock_source(pinned_clock);
+    };
+    program().clock = pinned_clock;
     controls_.set_caption(Control::标签4, kCredit);
     choose(Location::Default, Compression::PlainCopy);
-  }
-  void TearDown() override {
-    set_clock_source(previous_clock_);
-    set_open_hook(nullptr);
-    set_control_host(nullptr);
-    main_window_events() = MainWindowEvents();
   }
 
   void choose(Location location, Compression compression) {
@@ -215,11 +210,11 @@ class RunBackup : public ::testing::Test {
   Text status() const { return controls_.caption(Control::标签4); }
   void run_backup(const Text& drop_list) { tamsel::run_backup(drop_list, host_); }
 
+  ProgramScope scope_;  // first made, last gone: a context of this test's own
   MemoryControls controls_;
   ControlsHost host_;
   std::vector<Text> opened_;
   std::function<void(std::size_t)> after_open_;  // runs after the n-th folder was opened
-  ClockSource previous_clock_ = nullptr;
 };
 
 TEST_F(RunBackup, EveryRowOfTheDecisionTable) {
@@ -973,7 +968,7 @@ TEST_F(RunBackup, TakesTheItemsAsAList) {
 TEST_F(RunBackup, AttachedToTheDropEvent) {
   Items items;
   attach_wired_drop_handler();
-  main_window_events().dropped({items.file});
+  program().events.dropped({items.file});
   EXPECT_EQ(status(), kSucceeded);
   EXPECT_EQ(opened_, std::vector<Text>{join_path(items.docs, "报告bak")});
 }
@@ -1190,21 +1185,32 @@ class Poll {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
+// The steady clock of the window tests, which they move on themselves.
+std::int64_t g_test_milliseconds = 0;
+std::int64_t test_ticks() { return g_test_milliseconds; }
+
+// A context whose steady clock stands still until the test moves it.
+struct TestClock {
+  TestClock() {
+    g_test_milliseconds = 0;
+    program().ticks = test_ticks;
+  }
+  void advance(std::int64_t milliseconds) { g_test_milliseconds += milliseconds; }
+  ProgramScope scope;
+};
+
 TEST(ProgressWindow, AppearsAfterHalfASecondWithTitleNameAndPercentageAndCloses) {
+  TestClock clock;
   {
-    const steady_clock::time_point before = steady_clock::now();
     std::unique_ptr<Progress> progress = open_progress_window(ProgressKind::Archive, "photos 淺");
-    const steady_clock::time_point opened = steady_clock::now();
     ASSERT_NE(progress, nullptr);
     ProgressState listing;
     listing.listing = true;
-    const bool early = steady_clock::now() - before < milliseconds(500);
+    clock.advance(499);
     EXPECT_TRUE(progress->update(listing));
-    if (early) {
-      EXPECT_FALSE(shown_progress().visible);
-    }
+    EXPECT_FALSE(shown_progress().visible);
 
-    std::this_thread::sleep_until(opened + milliseconds(500));
+    clock.advance(1);
     EXPECT_TRUE(progress->update(listing));
     ShownProgress shown = shown_progress();
     EXPECT_TRUE(shown.visible);
@@ -1222,7 +1228,7 @@ TEST(ProgressWindow, AppearsAfterHalfASecondWithTitleNameAndPercentageAndCloses)
         {archive_state(250, 100, 10, 10), 100},
     };
     for (const Case& c : cases) {
-      std::this_thread::sleep_for(milliseconds(30));  // the window takes the state at most every 25 ms
+      clock.advance(25);  // the window takes the state at most every 25 ms
       EXPECT_TRUE(progress->update(c.state));
       EXPECT_EQ(shown_progress().percent, c.percent);
     }
@@ -1233,38 +1239,32 @@ TEST(ProgressWindow, AppearsAfterHalfASecondWithTitleNameAndPercentageAndCloses)
 TEST(ProgressWindow, CancelButtonEscAndTheCloseBoxAllCancel) {
   for (Cancel way : {Cancel::Button, Cancel::Escape, Cancel::CloseBox}) {
     SCOPED_TRACE(static_cast<int>(way));
+    TestClock clock;
     std::unique_ptr<Progress> progress = open_progress_window(ProgressKind::Archive, "photos");
     ASSERT_NE(progress, nullptr);
-    std::this_thread::sleep_for(milliseconds(500));
+    clock.advance(500);
     ASSERT_TRUE(progress->update(archive_state(1, 10, 0, 1)));
     ASSERT_TRUE(shown_progress().visible);
     cancel_by(way);
     // The answer turns at the update that handles the input.
-    bool going = true;
-    for (int i = 0; i < 200 && going; ++i) {
-      std::this_thread::sleep_for(milliseconds(30));
-      going = progress->update(archive_state(2, 10, 0, 1));
-    }
-    EXPECT_FALSE(going);
-    std::this_thread::sleep_for(milliseconds(30));
+    clock.advance(25);
+    EXPECT_FALSE(progress->update(archive_state(2, 10, 0, 1)));
+    clock.advance(25);
     EXPECT_FALSE(progress->update(archive_state(3, 10, 0, 1)));
   }
 }
 
 // Archives that end within half a second show no window, though one was
-// opened for each.
+// opened for each: here the windows' clock stands still.
 TEST_F(RunBackup, AShortArchiveShowsNoWindow) {
   Items items;
   choose(Location::Default, Compression::Archive);
+  program().ticks = [] { return std::int64_t{0}; };
   ArchiveWindowWatch watch;
-  const steady_clock::time_point start = steady_clock::now();
   run_backup(list_of({items.file, items.folder}));
-  const bool short_run = steady_clock::now() - start < milliseconds(500);
   EXPECT_EQ(status(), kSucceeded);
   EXPECT_EQ(host_.opened_progress.size(), 2u);
-  if (short_run) {
-    EXPECT_EQ(watch.shown, 0);
-  }
+  EXPECT_EQ(watch.shown, 0);
 }
 
 // Another program writing the same dated name while the archive is written
@@ -1425,15 +1425,8 @@ Accessible accessible_status_line() {
 class RunThroughTheMainWindow : public ::testing::Test {
  protected:
   RunThroughTheMainWindow() {
-    set_open_hook([this](const Text& target) { opened_.push_back(target); });
-    previous_clock_ = set_clock_source(pinned_clock);
-    main_window_events() = MainWindowEvents{};
-  }
-  ~RunThroughTheMainWindow() override {
-    main_window_events() = MainWindowEvents{};
-    set_clock_source(previous_clock_);
-    set_open_hook(nullptr);
-    set_control_host(nullptr);
+    program().open_hook = [this](const Text& target) { opened_.push_back(target); };
+    program().clock = pinned_clock;
   }
 
   // The real window, made and wired as at start-up; it goes with the object.
@@ -1445,8 +1438,8 @@ class RunThroughTheMainWindow : public ::testing::Test {
     }
   };
 
+  ProgramScope scope_;  // first made, last gone: a context of this test's own
   std::vector<Text> opened_;
-  ClockSource previous_clock_ = nullptr;
 };
 
 TEST_F(RunThroughTheMainWindow, DropBacksUpEveryItem) {

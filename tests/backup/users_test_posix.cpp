@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program.h"
 #include "backup/run_backup.h"
 #include "base/held_folder.h"
 #include "shell/shell.h"
@@ -85,7 +86,7 @@ int back_up_as(const User& user, const Text& item, Location location, Compressio
                const Text& custom = Text()) {
   return as_user(user, [&] {
     bool opened = false;
-    set_open_hook([&opened](const Text&) { opened = true; });
+    program().open_hook = [&opened](const Text&) { opened = true; };
     Host host(location, compression, custom);
     run_backup(std::vector<Text>{item}, host);
     return (host.status == kSucceeded ? 0 : 1) + (opened ? 2 : 0);
@@ -274,9 +275,9 @@ TEST_F(Users, PlainCopiesKeepAclsAndExtendedAttributes) {
   ASSERT_EQ(chmod(join_path(home, "planbak").c_str(), 0755), 0);
 
   Host host(Location::Default, Compression::PlainCopy);
-  set_open_hook([](const Text&) {});
+  ProgramScope scope;
+  program().open_hook = [](const Text&) {};
   run_backup(std::vector<Text>{plan, team}, host);
-  set_open_hook(nullptr);
   ASSERT_EQ(host.status, kSucceeded);
 
   const Text copy = only_entry(join_path(home, "planbak"));
@@ -328,7 +329,8 @@ TEST_F(Users, TemporariesOfKilledRunsAreClearedThoseOfRunningOnesStay) {
   ASSERT_TRUE(test::write_file(join_path(folder, "report.partial-1"), "keep"));
 
   Host host(Location::Default, Compression::Archive);
-  set_open_hook([](const Text&) {});
+  ProgramScope scope;
+  program().open_hook = [](const Text&) {};
   run_backup(std::vector<Text>{report}, host);
   EXPECT_EQ(host.status, kSucceeded);
   std::vector<Text> names = test::list_folder(folder);
@@ -342,7 +344,6 @@ TEST_F(Users, TemporariesOfKilledRunsAreClearedThoseOfRunningOnesStay) {
   ASSERT_EQ(names.size(), 4u);
   EXPECT_EQ(names[0], ".notes.partial-x1");
   EXPECT_EQ(names[1], "report.partial-1");
-  set_open_hook(nullptr);
 }
 
 }  // namespace

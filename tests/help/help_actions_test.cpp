@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program.h"
 #include "base/events.h"
 #include "base/clock.h"
 #include "help/help_actions.h"
@@ -75,16 +76,11 @@ class HomepageTest : public ::testing::Test {
     return t;
   }
   void SetUp() override {
-    previous_ = set_clock_source(pinned_clock);
-    set_open_hook([this](const Text& target) { opened_.push_back(target); });
+    program().clock = pinned_clock;
+    program().open_hook = [this](const Text& target) { opened_.push_back(target); };
   }
-  void TearDown() override {
-    set_open_hook(nullptr);
-    set_clock_source(previous_);
-    main_window_events() = MainWindowEvents{};
-  }
+  ProgramScope scope_;  // a context of this test's own
   std::vector<Text> opened_;
-  ClockSource previous_ = nullptr;
 };
 int HomepageTest::pinned_second = 0;
 
@@ -111,12 +107,12 @@ TEST_F(HomepageTest, TheTwoAddressesAreDistinctWebAddresses) {
 
 TEST_F(HomepageTest, PressingTheStatusLineOpensTheHomepageByTheSameRule) {
   attach_help_handlers();
-  ASSERT_TRUE(main_window_events().label4_pressed);
-  ASSERT_TRUE(main_window_events().button2_clicked);
+  ASSERT_TRUE(program().events.label4_pressed);
+  ASSERT_TRUE(program().events.button2_clicked);
   pinned_second = 7;
-  main_window_events().label4_pressed();
+  program().events.label4_pressed();
   pinned_second = 8;
-  main_window_events().label4_pressed();
+  program().events.label4_pressed();
   EXPECT_EQ(opened_, (std::vector<Text>{kFirstHomepage, kSecondHomepage}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/program.h"
 #include "base/clock.h"
 #include "help/help_actions.h"
 #include "help/help_layout.h"
@@ -100,11 +101,10 @@ LocalTime second_seven() {
 
 TEST(HelpWindow, TheHomepageButtonOpensTheHomepage) {
   std::vector<Text> opened;
-  set_open_hook([&](const Text& target) { opened.push_back(target); });
-  ClockSource previous = set_clock_source(second_seven);
+  ProgramScope scope;
+  program().open_hook = [&](const Text& target) { opened.push_back(target); };
+  program().clock = second_seven;
   probe::open_and_check([] { probe::click(HelpControl::按钮2); });
-  set_clock_source(previous);
-  set_open_hook(nullptr);
   EXPECT_EQ(opened, std::vector<Text>{kFirstHomepage});
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "base/program.h"
 #include "base/controls.h"
 #include "base/events.h"
 #include "base/program_folder.h"
@@ -61,19 +62,15 @@ class Settings : public ::testing::Test {
     unsetenv("XDG_CONFIG_HOME");
 #endif
     remove_tree(settings_path());
-    set_control_host(&controls_);
-    set_open_hook([this](const Text& target) { opened_.push_back(target); });
-    set_choose_folder_hook([this](const Text& title) {
+    program().controls = &controls_;
+    program().open_hook = [this](const Text& target) { opened_.push_back(target); };
+    program().choose_folder_hook = [this](const Text& title) {
       titles_.push_back(title);
       return picked_;
-    });
+    };
   }
 
   void TearDown() override {
-    set_control_host(nullptr);
-    set_open_hook(nullptr);
-    set_choose_folder_hook(nullptr);
-    main_window_events() = MainWindowEvents();
     remove_tree(settings_path());
 #ifndef _WIN32
     setenv("HOME", saved_home_.c_str(), 1);
@@ -90,6 +87,7 @@ class Settings : public ::testing::Test {
             controls_.selected(Control::单选框3), controls_.selected(Control::单选框4)};
   }
 
+  ProgramScope scope_;  // first made, last gone: a context of this test's own
   test::TempFolder scratch_;  // on Linux also the user's home folder
   MemoryControls controls_;
   std::vector<Text> opened_;
@@ -163,14 +161,14 @@ TEST_F(Settings, RadioClickWritesItsKeyAtOnce) {
   };
   attach_settings_handlers();
   for (const Case& c : cases) {
-    main_window_events().radio_clicked(c.radio);
+    program().events.radio_clicked(c.radio);
     EXPECT_EQ(read_ini_text(settings_path(), c.section, c.key, "unset"), c.value);
   }
 
-  main_window_events().radio_clicked(Control::单选框2);
-  main_window_events().radio_clicked(Control::单选框4);
+  program().events.radio_clicked(Control::单选框2);
+  program().events.radio_clicked(Control::单选框4);
   controls_ = MemoryControls();
-  main_window_events().created();
+  program().events.created();
   EXPECT_EQ(states(), (States{false, true, false, true}));
 }
 
@@ -178,7 +176,7 @@ TEST_F(Settings, ChosenFolderIsShownStoredAndGetsItsBase) {
   picked_ = scratch_ / "备份 淺";
   ASSERT_TRUE(make_folder(picked_));
   attach_settings_handlers();
-  main_window_events().button1_clicked();
+  program().events.button1_clicked();
 
   EXPECT_EQ(titles_, std::vector<Text>{"自定义备份目录："});
   EXPECT_EQ(controls_.caption(Control::标签1), picked_);
@@ -209,7 +207,7 @@ TEST_F(Settings, PressOnTheLabelMakesTheBaseAndOpensIt) {
   ASSERT_TRUE(make_folder(store));
   controls_.set_caption(Control::标签1, store);
   attach_settings_handlers();
-  main_window_events().label1_pressed();
+  program().events.label1_pressed();
   EXPECT_EQ(opened_, std::vector<Text>{custom_base(store)});
   EXPECT_TRUE(is_dir(join_path(store, "allvorinbak")));
 

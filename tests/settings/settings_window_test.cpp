@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/program.h"
 #include "base/controls.h"
 #include "base/events.h"
 #include "app/main_window.h"
@@ -82,18 +83,13 @@ class SettingsWindow : public ::testing::Test {
     unsetenv("XDG_CONFIG_HOME");
 #endif
     test::remove_tree(settings_path());
-    set_open_hook([this](const Text& target) { opened_.push_back(target); });
-    set_choose_folder_hook([this](const Text&) { return picked_; });
-    main_window_events() = MainWindowEvents{};
+    program().open_hook = [this](const Text& target) { opened_.push_back(target); };
+    program().choose_folder_hook = [this](const Text&) { return picked_; };
     attach_settings_handlers();
   }
-  void TearDown() override {
-    set_open_hook(nullptr);
-    set_choose_folder_hook(nullptr);
-    main_window_events() = MainWindowEvents{};
-    test::remove_tree(settings_path());
-  }
+  void TearDown() override { test::remove_tree(settings_path()); }
 
+  ProgramScope scope_;  // first made, last gone: a context of this test's own
   test::TempFolder scratch_;
   std::vector<Text> opened_;
   Text picked_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/program.h"
 #include "shell/shell.h"
 #include "support/fs.h"
 
@@ -60,20 +61,19 @@ TEST(CreateFolder, MakesOneLevel) {
 }
 
 TEST(Hooks, ReplaceOpeningAndThePicker) {
+  ProgramScope scope;
   Text opened;
-  set_open_hook([&](const Text& t) { opened = t; });
+  program().open_hook = [&](const Text& t) { opened = t; };
   shell_open("somewhere");
   EXPECT_EQ(opened, "somewhere");
-  set_open_hook(nullptr);
 
   Text asked;
-  set_choose_folder_hook([&](const Text& title) {
+  program().choose_folder_hook = [&](const Text& title) {
     asked = title;
     return Text("chosen");
-  });
+  };
   EXPECT_EQ(choose_folder("自定义备份目录："), "chosen");
   EXPECT_EQ(asked, "自定义备份目录：");
-  set_choose_folder_hook(nullptr);
 }
 
 // A path holding a NUL is refused: cut at the NUL it would name another path,
@@ -82,10 +82,10 @@ TEST(ShellOpen, RefusesAPathHoldingANul) {
   test::TempFolder tmp;
   ASSERT_TRUE(test::write_file(tmp / "report.txt", "r"));
   std::vector<Text> opened;
-  set_open_hook([&](const Text& t) { opened.push_back(t); });
+  ProgramScope scope;
+  program().open_hook = [&](const Text& t) { opened.push_back(t); };
   shell_open(tmp / "report.txt" + Text(1, '\0') + "bak");
   shell_open("");
-  set_open_hook(nullptr);
   EXPECT_TRUE(opened.empty());
 
   // Nor is a shortcut written where a link or target holding one would point.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/program.h"
 #include "base/controls.h"
 
 #ifdef _WIN32
@@ -21,8 +22,8 @@ TEST(Smoke, LiteralsAreInThePlatformEncoding) {
 
 TEST(Smoke, MemoryControlsKeepCaptions) {
   tamsel::MemoryControls controls;
-  tamsel::set_control_host(&controls);
+  tamsel::program().controls = &controls;
   tamsel::set_caption(tamsel::Control::标签1, "x");
   EXPECT_EQ(tamsel::caption(tamsel::Control::标签1), "x");
-  tamsel::set_control_host(nullptr);
+  tamsel::program().controls = nullptr;
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The Qt front end's own part of the program's context.
+#include "base/program.h"
+
+namespace tamsel {
+
+class MainWindowQt;
+
+struct FrontEndState {
+  MainWindowQt* main_window = nullptr;  // the one MainWindow, while it exists
+  bool loop_running = false;            // the event loop has begun and not yet ended
+  bool session_ended = false;           // the UI session ended as the program does, not by exit()
+};
+
+// The front end's state in the program's context, made when first needed.
+FrontEndState& front_end();
+
+}  // namespace tamsel
