@@ -7,7 +7,7 @@
 BUILD   := build
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps deps-program linux windows-x86 windows-x64 sanitizers test test-linux \
+.PHONY: all deps deps-program linux windows-x86 windows-x64 sanitizers format test test-linux \
         test-windows run run-windows bench first-run screenshots dist clean
 
 all: linux windows-x86 windows-x64
@@ -29,6 +29,10 @@ sanitizers: deps
 	cmake --build --preset linux-tsan -j $(JOBS)
 	cmake --preset linux-asan -DTAMSEL_BUILD_TESTS=ON
 	cmake --build --preset linux-asan -j $(JOBS)
+
+# Formats every C++ source as .clang-format says.
+format: deps
+	git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format -i
 
 # Every test, natively, under Wine and the engines' under the sanitizers,
 # then the release packages made and checked; non-zero on any failure.

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   deflateEnd(&z);
-  std::printf("files %zu in %llu out %llu deflate_seconds %.3f deflate_cpu %.3f\n", files.size(), total_in,
-              total_out, seconds, cpu);
+  std::printf("files %zu in %llu out %llu deflate_seconds %.3f deflate_cpu %.3f\n", files.size(), total_in, total_out,
+              seconds, cpu);
   return 0;
 }

@@ -52,6 +52,8 @@ test_packages=(
   # the release packages: built by CPack (dpkg-shlibdeps), checked by lintian
   # and appstreamcli, their documents compressed reproducibly
   dpkg-dev file lintian appstream gzip
+  # `make format`
+  clang-format
 )
 
 case ${1:-all} in

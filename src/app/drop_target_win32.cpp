@@ -160,8 +160,7 @@ void DropTarget::run_drop() {
   Release();
 }
 
-DropComponent::DropComponent(DropTarget::DropHandler on_drop)
-    : target_(new DropTarget(std::move(on_drop))) {}
+DropComponent::DropComponent(DropTarget::DropHandler on_drop) : target_(new DropTarget(std::move(on_drop))) {}
 
 DropComponent::~DropComponent() {
   revoke();

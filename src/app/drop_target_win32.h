@@ -53,7 +53,7 @@ class DropTarget final : public IDropTarget {
 
   LONG references_ = 1;
   bool acceptable_ = false;
-  bool busy_ = false;  // from a drop until its callback has ended
+  bool busy_ = false;          // from a drop until its callback has ended
   std::vector<Text> pending_;  // the paths of a drop whose callback is still to run
   DropHandler on_drop_;
   DragOverHandler on_drag_over_;

@@ -1,7 +1,7 @@
 #include "app/help_window.h"
 #include "base/events.h"
-#include "help/help_actions.h"
 #include "base/program.h"
+#include "help/help_actions.h"
 
 namespace tamsel {
 

@@ -12,16 +12,16 @@
 #include <QString>
 #include <QWindow>
 
+#include "app/former_active_window_qt.h"
 #include "app/frontend.h"
-#include "app/layout.h"
+#include "app/help_window.h"
 #include "app/keep_restored_qt.h"
+#include "app/layout.h"
 #include "app/main_window_qt.h"
 #include "app/x11_window_state_qt.h"
 #include "help/help_actions.h"
-#include "app/help_window.h"
 #include "help/help_layout.h"
 #include "help/help_text.h"
-#include "app/former_active_window_qt.h"
 
 namespace tamsel {
 
@@ -45,16 +45,15 @@ const char* control_name(HelpControl id) {
 class HelpDialog : public QDialog {
  public:
   HelpDialog()
-      : QDialog(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                             Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+      : QDialog(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowCloseButtonHint) {
     setWindowTitle(QString::fromUtf8(kHelpCaption));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(main_window_font());
 
     QWidget* edit = nullptr;
     for (const HelpControlEntry& entry : help_window_controls()) {
-      QWidget* control = entry.kind == HelpControlKind::EditBox ? create_edit_box()
-                                                                 : create_button(entry);
+      QWidget* control = entry.kind == HelpControlKind::EditBox ? create_edit_box() : create_button(entry);
       control->setObjectName(QString::fromUtf8(control_name(entry.id)));
       control->setGeometry(entry.x, entry.y, entry.width, entry.height);
       if (entry.kind == HelpControlKind::EditBox) edit = control;

@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include "app/frontend.h"
+#include "app/help_window.h"
 #include "app/layout.h"
 #include "app/program_window_win32.h"
 #include "app/window_font_win32.h"
 #include "base/handles_win32.h"
 #include "help/help_actions.h"
-#include "app/help_window.h"
 #include "help/help_layout.h"
 #include "help/help_text.h"
 #include "shell/modal_guard_win32.h"
@@ -30,16 +30,12 @@ struct HelpState {
   bool closed = false;
 };
 
-HelpState* state_of(HWND window) {
-  return reinterpret_cast<HelpState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
+HelpState* state_of(HWND window) { return reinterpret_cast<HelpState*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
 
-HWND create_child(HWND parent, const char* window_class, const char* text, DWORD style,
-                  DWORD ex_style, int x, int y, int width, int height, int id) {
-  HWND child = CreateWindowExA(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, x, y,
-                               width, height, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               GetModuleHandleA(nullptr), nullptr);
+HWND create_child(HWND parent, const char* window_class, const char* text, DWORD style, DWORD ex_style, int x, int y,
+                  int width, int height, int id) {
+  HWND child = CreateWindowExA(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
   if (child) {
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(window_font()), FALSE);
   }
@@ -53,15 +49,14 @@ bool create_controls(HWND window) {
     if (entry.kind == HelpControlKind::EditBox) {
       HWND edit = create_child(window, "EDIT", text.c_str(),
                                WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
-                               WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME, entry.x, entry.y,
-                               entry.width, entry.height, id);
+                               WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME, entry.x, entry.y, entry.width, entry.height, id);
       if (!edit) return false;
       SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
       // Creation hands the text over before the limit is lifted; set it again
       // so nothing of it can be cut.
       SetWindowTextA(edit, text.c_str());
-    } else if (!create_child(window, "BUTTON", entry.text, WS_TABSTOP | BS_PUSHBUTTON, 0, entry.x,
-                             entry.y, entry.width, entry.height, id)) {
+    } else if (!create_child(window, "BUTTON", entry.text, WS_TABSTOP | BS_PUSHBUTTON, 0, entry.x, entry.y, entry.width,
+                             entry.height, id)) {
       return false;
     }
   }
@@ -73,12 +68,10 @@ LRESULT CALLBACK help_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
   switch (message) {
     case WM_NCCREATE: {
       auto* create = reinterpret_cast<CREATESTRUCTA*>(lparam);
-      SetWindowLongPtrA(window, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
       break;
     }
-    case WM_CREATE:
-      return create_controls(window) ? 0 : -1;
+    case WM_CREATE: return create_controls(window) ? 0 : -1;
     case WM_NCHITTEST: {
       // The background of the window drags it like its caption bar does.
       LRESULT hit = DefWindowProcA(window, message, wparam, lparam);
@@ -111,8 +104,7 @@ LRESULT CALLBACK help_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
       if (HelpState* state = state_of(window)) state->closed = true;
       SetWindowLongPtrA(window, GWLP_USERDATA, 0);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcA(window, message, wparam, lparam);
 }
@@ -174,12 +166,11 @@ void open_help_window() {
   unique_window help;
   ModalGuard guard;
 
-  owner.reset(CreateWindowExA(0, kOwnerClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                              instance, nullptr));
+  owner.reset(CreateWindowExA(0, kOwnerClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
   const Point origin = centred_in(frontend::screen_area(), kHelpWidth, kHelpHeight);
   help.reset(CreateWindowExA(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kClassName, kHelpCaption,
-                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, origin.x, origin.y,
-                             kHelpWidth, kHelpHeight, owner.get(), nullptr, instance, &state));
+                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, origin.x, origin.y, kHelpWidth,
+                             kHelpHeight, owner.get(), nullptr, instance, &state));
   if (!help.get()) return;
   ShowWindow(help.get(), SW_SHOWNORMAL);
   UpdateWindow(help.get());

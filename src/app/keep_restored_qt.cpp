@@ -13,8 +13,7 @@ class RestoreWhenMinimised final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &window_ && event->type() == QEvent::WindowStateChange &&
-        window_.isMinimized()) {
+    if (watched == &window_ && event->type() == QEvent::WindowStateChange && window_.isMinimized()) {
       // Once the window manager has finished minimising: restoring from
       // inside the state change would be undone by it.
       QTimer::singleShot(0, &window_, [window = &window_] {

@@ -71,8 +71,7 @@ QAccessibleInterface* label_accessible(const QString& key, QObject* object) {
 }
 }  // namespace
 
-LabelQt::LabelQt(QWidget* parent, const Text& text, Look look)
-    : QWidget(parent), text_(text), look_(look) {
+LabelQt::LabelQt(QWidget* parent, const Text& text, Look look) : QWidget(parent), text_(text), look_(look) {
   static std::once_flag installed;
   std::call_once(installed, [] { QAccessible::installFactory(label_accessible); });
 }

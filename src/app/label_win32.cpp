@@ -101,20 +101,14 @@ void paint(HWND window) {
 
 LRESULT CALLBACK label_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_PAINT:
-      paint(window);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_NCPAINT:
-      paint_frame(window, wparam);
-      return 0;
+    case WM_PAINT: paint(window); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_NCPAINT: paint_frame(window, wparam); return 0;
     case WM_SETFONT:
       SetWindowLongPtrA(window, kFontSlot, static_cast<LONG_PTR>(wparam));
       if (LOWORD(lparam)) InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return GetWindowLongPtrA(window, kFontSlot);
+    case WM_GETFONT: return GetWindowLongPtrA(window, kFontSlot);
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcA(window, message, wparam, lparam);
       InvalidateRect(window, nullptr, TRUE);
@@ -123,11 +117,10 @@ LRESULT CALLBACK label_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return result;
     }
     case WM_LBUTTONDOWN:
-      SendMessageA(GetParent(window), WM_COMMAND,
-                   MAKEWPARAM(GetDlgCtrlID(window), STN_CLICKED), reinterpret_cast<LPARAM>(window));
+      SendMessageA(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), STN_CLICKED),
+                   reinterpret_cast<LPARAM>(window));
       return 0;
-    default:
-      return DefWindowProcA(window, message, wparam, lparam);
+    default: return DefWindowProcA(window, message, wparam, lparam);
   }
 }
 
@@ -145,12 +138,11 @@ void register_label_class() {
 }
 }  // namespace
 
-HWND create_label(HWND parent, int id, const char* text, int x, int y, int width, int height,
-                  DWORD ex_style, DWORD flags) {
+HWND create_label(HWND parent, int id, const char* text, int x, int y, int width, int height, DWORD ex_style,
+                  DWORD flags) {
   register_label_class();
-  HWND label = CreateWindowExA(ex_style, kLabelClass, text, WS_CHILD | WS_VISIBLE, x, y, width,
-                               height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               GetModuleHandleA(nullptr), nullptr);
+  HWND label = CreateWindowExA(ex_style, kLabelClass, text, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
   if (label) SetWindowLongPtrA(label, kFlagsSlot, static_cast<LONG_PTR>(flags));
   return label;
 }

@@ -10,8 +10,7 @@ using C = Control;
 
 const std::array<ControlEntry, 12> kControls = {{
     {C::标签4, K::Label, kCreditLine, 6, 226, 184, 16, std::nullopt},
-    {C::标签3, K::Label, "\r\n   拖放“文件”，或“文件夹”到“窗体”，即可完成备份。\r\n", -1, 0, 186, 56,
-     std::nullopt},
+    {C::标签3, K::Label, "\r\n   拖放“文件”，或“文件夹”到“窗体”，即可完成备份。\r\n", -1, 0, 186, 56, std::nullopt},
     {C::标签2, K::Label, "自定义备份目录:", 8, 106, 112, 16, std::nullopt},
     {C::标签1, K::Label, "", 8, 130, 168, 16, std::nullopt},
     {C::分组框2, K::GroupBox, "备份目录", 0, 67, 186, 37, std::nullopt},

@@ -20,7 +20,7 @@ struct ControlEntry {
 };
 
 inline constexpr const char* kMainWindowCaption = "Tamselv1.0";
-inline constexpr int kMainWindowWidth = 192;   // outer size, frame included
+inline constexpr int kMainWindowWidth = 192;  // outer size, frame included
 inline constexpr int kMainWindowHeight = 283;
 // The client area a Windows MainWindow of that outer size has with the classic
 // metrics (a 19-pixel caption bar and 3-pixel fixed frame); the Linux port

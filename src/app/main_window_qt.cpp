@@ -9,14 +9,14 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
-#include "base/events.h"
-#include "app/frontend.h"
 #include "app/front_end_state_qt.h"
+#include "app/frontend.h"
 #include "app/keep_restored_qt.h"
 #include "app/label_qt.h"
 #include "app/layout.h"
 #include "app/program_end_qt.h"
 #include "app/x11_window_state_qt.h"
+#include "base/events.h"
 #include "base/program.h"
 
 namespace tamsel {
@@ -30,9 +30,7 @@ QString qtext(const char* text) { return QString::fromUtf8(text); }
 // from code leaves the partner alone.
 class RadioQt final : public QRadioButton {
  public:
-  RadioQt(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
-    setAutoExclusive(false);
-  }
+  RadioQt(const QString& text, QWidget* parent) : QRadioButton(text, parent) { setAutoExclusive(false); }
   void set_partner(QAbstractButton* partner) { partner_ = partner; }
 
  protected:
@@ -82,9 +80,8 @@ QFont main_window_font() {
 }
 
 MainWindowQt::MainWindowQt()
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       drop_([](const std::vector<Text>& paths) {
         if (auto& dropped = program().events.dropped) dropped(paths);
       }) {
@@ -101,8 +98,7 @@ MainWindowQt::MainWindowQt()
     controls_[index_of(entry.id)] = create_control(entry.id);
   }
   for (Control radio : {Control::单选框1, Control::单选框2, Control::单选框3, Control::单选框4}) {
-    static_cast<RadioQt*>(control(radio))
-        ->set_partner(static_cast<RadioQt*>(control(radio_partner(radio))));
+    static_cast<RadioQt*>(control(radio))->set_partner(static_cast<RadioQt*>(control(radio_partner(radio))));
   }
   host_ = new WidgetControls(*this);
   program().controls = host_;
@@ -122,8 +118,7 @@ QWidget* MainWindowQt::create_control(Control id) {
   switch (entry.kind) {
     case ControlKind::Label: {
       bool instruction = id == Control::标签3;
-      auto* label = new LabelQt(parent, entry.text,
-                                instruction ? LabelQt::Look::FramedRed : LabelQt::Look::Line);
+      auto* label = new LabelQt(parent, entry.text, instruction ? LabelQt::Look::FramedRed : LabelQt::Look::Line);
       // Only labels with an event take the press; others leave it to the window.
       if (id == Control::标签1 || id == Control::标签4) label->on_press([id] { control_activated(id); });
       widget = label;
@@ -132,9 +127,9 @@ QWidget* MainWindowQt::create_control(Control id) {
     case ControlKind::GroupBox: {
       auto* box = new QGroupBox(qtext(entry.text), parent);
       // As on Windows: the frame's top line runs through the middle of the title.
-      box->setStyleSheet(QStringLiteral(
-          "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-          "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 1px; }"));
+      box->setStyleSheet(
+          QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+                         "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 1px; }"));
       widget = box;
       break;
     }

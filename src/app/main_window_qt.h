@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "base/controls.h"
 #include "app/drop_target_qt.h"
+#include "base/controls.h"
 
 namespace tamsel {
 

@@ -5,9 +5,9 @@
 // one drop.
 #include <memory>
 
-#include "base/controls.h"
 #include "app/progress_window.h"
 #include "backup/run_backup.h"
+#include "base/controls.h"
 
 namespace tamsel {
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "base/events.h"
 #include "app/front_end_state_win32.h"
 #include "app/frontend.h"
 #include "app/label_win32.h"
@@ -12,6 +11,7 @@
 #include "app/program_end_win32.h"
 #include "app/program_window_win32.h"
 #include "app/window_font_win32.h"
+#include "base/events.h"
 #include "base/program.h"
 
 namespace tamsel {
@@ -99,16 +99,14 @@ LRESULT CALLBACK group_box_proc(HWND window, UINT message, WPARAM wparam, LPARAM
   switch (message) {
     case WM_COMMAND:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLORSTATIC:
-      return SendMessageA(GetParent(window), message, wparam, lparam);
+    case WM_CTLCOLORSTATIC: return SendMessageA(GetParent(window), message, wparam, lparam);
     case WM_ERASEBKGND: {
       RECT area;
       GetClientRect(window, &area);
       FillRect(reinterpret_cast<HDC>(wparam), &area, GetSysColorBrush(COLOR_BTNFACE));
       return 1;
     }
-    default:
-      return CallWindowProcA(original, window, message, wparam, lparam);
+    default: return CallWindowProcA(original, window, message, wparam, lparam);
   }
 }
 
@@ -124,8 +122,7 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       control_clicked(LOWORD(wparam), HIWORD(wparam));
       return 0;
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLORSTATIC:
-      return button_face(reinterpret_cast<HDC>(wparam));
+    case WM_CTLCOLORSTATIC: return button_face(reinterpret_cast<HDC>(wparam));
     case WM_NCACTIVATE:
       // The caption bar stays drawn active while the window is enabled.
       if (IsWindowEnabled(window)) return DefWindowProcA(window, message, TRUE, lparam);
@@ -140,8 +137,7 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     case WM_NCDESTROY:
       if (front_end().main_window && front_end().main_window->window == window) front_end().main_window.reset();
       break;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcA(window, message, wparam, lparam);
 }
@@ -174,18 +170,15 @@ HWND create_control(const ControlEntry& entry, HWND parent, HFONT font) {
   switch (entry.kind) {
     case ControlKind::Label: {
       bool instruction = entry.id == Control::标签3;
-      window = create_label(parent, control_id(entry.id), entry.text, entry.x, entry.y, entry.width,
-                            entry.height, instruction ? WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME : 0,
-                            instruction ? kLabelWrapRed : 0);
+      window = create_label(parent, control_id(entry.id), entry.text, entry.x, entry.y, entry.width, entry.height,
+                            instruction ? WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME : 0, instruction ? kLabelWrapRed : 0);
       break;
     }
     case ControlKind::GroupBox:
-      window = CreateWindowExA(WS_EX_CONTROLPARENT, "BUTTON", entry.text,
-                               WS_CHILD | WS_VISIBLE | BS_GROUPBOX, entry.x,
+      window = CreateWindowExA(WS_EX_CONTROLPARENT, "BUTTON", entry.text, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, entry.x,
                                entry.y, entry.width, entry.height, parent, menu, instance, nullptr);
       if (window) {
-        LONG_PTR original = SetWindowLongPtrA(window, GWLP_WNDPROC,
-                                              reinterpret_cast<LONG_PTR>(group_box_proc));
+        LONG_PTR original = SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(group_box_proc));
         SetWindowLongPtrA(window, GWLP_USERDATA, original);
       }
       break;
@@ -194,14 +187,13 @@ HWND create_control(const ControlEntry& entry, HWND parent, HFONT font) {
       bool first = GetWindow(parent, GW_CHILD) == nullptr;
       DWORD style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | BS_VCENTER;
       if (first) style |= WS_GROUP | WS_TABSTOP;
-      window = CreateWindowExA(0, "BUTTON", entry.text, style, entry.x, entry.y, entry.width,
-                               entry.height, parent, menu, instance, nullptr);
+      window = CreateWindowExA(0, "BUTTON", entry.text, style, entry.x, entry.y, entry.width, entry.height, parent,
+                               menu, instance, nullptr);
       break;
     }
     case ControlKind::PushButton:
-      window = CreateWindowExA(0, "BUTTON", entry.text,
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, entry.x, entry.y,
-                               entry.width, entry.height, parent, menu, instance, nullptr);
+      window = CreateWindowExA(0, "BUTTON", entry.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, entry.x,
+                               entry.y, entry.width, entry.height, parent, menu, instance, nullptr);
       break;
   }
   if (window) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -213,17 +205,17 @@ int control_id(Control id) { return kFirstControlId + static_cast<int>(id); }
 
 HWND create_owner_window() {
   if (!register_classes()) return nullptr;
-  return CreateWindowExA(0, kOwnerClass, "", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
-                         nullptr, GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowExA(0, kOwnerClass, "", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr),
+                         nullptr);
 }
 
 HWND create_main_window(HWND owner) {
   if (front_end().main_window || !register_classes()) return nullptr;
   Point origin = centred_in(frontend::screen_area(), kMainWindowWidth, kMainWindowHeight);
-  HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kMainClass, kMainWindowCaption,
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, origin.x,
-                                origin.y, kMainWindowWidth, kMainWindowHeight, owner, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+  HWND window =
+      CreateWindowExA(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kMainClass, kMainWindowCaption,
+                      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, origin.x, origin.y, kMainWindowWidth,
+                      kMainWindowHeight, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!window) return nullptr;
   front_end().main_window = std::make_shared<MainWindowState>();
   front_end().main_window->window = window;
@@ -240,15 +232,18 @@ HWND create_main_window(HWND owner) {
   }
   program().controls = &front_end().main_window->host;
   // A drag that would be taken shows on the instruction's frame.
-  front_end().main_window->drop.on_drag_over([instruction = front_end().main_window->controls[index_of(Control::标签3)]](bool taken) {
-    set_label_highlight(instruction, taken);
-  });
+  front_end().main_window->drop.on_drag_over(
+      [instruction = front_end().main_window->controls[index_of(Control::标签3)]](bool taken) {
+        set_label_highlight(instruction, taken);
+      });
   return window;
 }
 
 HWND main_window() { return front_end().main_window ? front_end().main_window->window : nullptr; }
 
-HWND control_window(Control id) { return front_end().main_window ? front_end().main_window->controls[index_of(id)] : nullptr; }
+HWND control_window(Control id) {
+  return front_end().main_window ? front_end().main_window->controls[index_of(id)] : nullptr;
+}
 
 DropComponent* main_drop_component() { return front_end().main_window ? &front_end().main_window->drop : nullptr; }
 

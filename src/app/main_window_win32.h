@@ -3,8 +3,8 @@
 // window, with the controls of the layout table as child windows.
 #include <windows.h>
 
-#include "base/controls.h"
 #include "app/drop_target_win32.h"
+#include "base/controls.h"
 
 namespace tamsel {
 

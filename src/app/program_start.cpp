@@ -1,10 +1,10 @@
 // The program's start-up sequence, the same for every front end.
-#include "base/events.h"
 #include "app/frontend.h"
 #include "app/layout.h"
 #include "app/main_window.h"
-#include "base/program_folder.h"
+#include "base/events.h"
 #include "base/program.h"
+#include "base/program_folder.h"
 
 namespace tamsel {
 

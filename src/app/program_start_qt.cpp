@@ -10,12 +10,12 @@
 
 #include <cstdlib>
 
-#include "base/program.h"
 #include "app/folder_picker_qt.h"
 #include "app/front_end_state_qt.h"
 #include "app/frontend.h"
 #include "app/program_end_qt.h"
 #include "app/qt_platform_choice.h"
+#include "base/program.h"
 #include "base/staging.h"
 #include "shell/shell.h"
 

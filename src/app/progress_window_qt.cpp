@@ -20,10 +20,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/former_active_window_qt.h"
 #include "app/keep_restored_qt.h"
 #include "app/progress_window.h"
 #include "base/clock.h"
-#include "app/former_active_window_qt.h"
 
 namespace tamsel {
 
@@ -34,17 +34,14 @@ constexpr int kCopyLabelWidth = 420;
 constexpr int kCopyBarSteps = 1000;
 
 QString size_text(std::uint64_t bytes) {
-  return QLocale::system().formattedDataSize(static_cast<qint64>(bytes), 1,
-                                             QLocale::DataSizeTraditionalFormat);
+  return QLocale::system().formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat);
 }
 
 QString amount_text(std::uint64_t items, std::uint64_t bytes) {
   return QStringLiteral("%1 项（%2）").arg(items).arg(size_text(bytes));
 }
 
-QString from_text(const Text& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString from_text(const Text& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A file name may hold any byte; shown on one line, undecodable bytes as
 // replacement characters, control characters as well.
@@ -79,10 +76,8 @@ bool is_input(QEvent::Type type) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-    case QEvent::Close:
-      return true;
-    default:
-      return false;
+    case QEvent::Close: return true;
+    default: return false;
   }
 }
 
@@ -218,9 +213,7 @@ class ArchiveWindow final : public ProgressWindowQt {
   }
 
  private:
-  void show_state(const ProgressState& state) override {
-    bar_->setValue(static_cast<int>(part_done(state) * 100));
-  }
+  void show_state(const ProgressState& state) override { bar_->setValue(static_cast<int>(part_done(state) * 100)); }
 
   QProgressBar* bar_;
 };
@@ -253,8 +246,7 @@ class CopyWindow final : public ProgressWindowQt {
     const std::uint64_t items = std::min(state.done.items, state.total.items);
     const std::uint64_t bytes = std::min(state.done.bytes, state.total.bytes);
     done_->setText(QStringLiteral("已完成：") + amount_text(items, bytes));
-    remaining_->setText(QStringLiteral("剩余：") +
-                        amount_text(state.total.items - items, state.total.bytes - bytes));
+    remaining_->setText(QStringLiteral("剩余：") + amount_text(state.total.items - items, state.total.bytes - bytes));
     bar_->setRange(0, kCopyBarSteps);
     bar_->setValue(static_cast<int>(part_done(state) * kCopyBarSteps));
   }

@@ -18,9 +18,8 @@ HFONT window_font() {
   // SimSun's em fills its cell, so both are the same font there, while a
   // stand-in with internal leading (AR PL UMing under Wine) comes out a pixel
   // smaller instead of a pixel taller, and the help text's 13 lines still fit.
-  static const OwnedFont owned{CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                           GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+  static const OwnedFont owned{CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                            DEFAULT_PITCH | FF_DONTCARE, "SimSun")};
   return owned.font ? owned.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }

@@ -1,12 +1,12 @@
 // Where the handlers of the other subsystems attach to the MainWindow's
 // events (program().events). An event without a handler does nothing.
-#include "base/events.h"
+#include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/main_window_run_host.h"
 #include "backup/run_backup.h"
-#include "app/help_window.h"
-#include "settings/settings_handlers.h"
+#include "base/events.h"
 #include "base/program.h"
+#include "settings/settings_handlers.h"
 
 namespace tamsel {
 

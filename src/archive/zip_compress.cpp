@@ -39,8 +39,7 @@ bool folder_archive(ZipWriter& writer, const Text& root, const ZipProgress& obse
 
 }  // namespace
 
-int write_archive(const Text& source, const Text& new_archive, const ZipProgress& observer,
-                  WriteControl* control) {
+int write_archive(const Text& source, const Text& new_archive, const ZipProgress& observer, WriteControl* control) {
   if (!is_usable_path(source) || !is_usable_path(new_archive)) return -1;
   const PathKind kind = path_kind(source);
   if (kind == PathKind::missing) return -1;
@@ -56,8 +55,7 @@ int write_archive(const Text& source, const Text& new_archive, const ZipProgress
   return 0;
 }
 
-int zip_compress(const Text& source, const Text& archive, const ZipProgress& observer,
-                 WriteControl* control) {
+int zip_compress(const Text& source, const Text& archive, const ZipProgress& observer, WriteControl* control) {
   if (!is_usable_path(source) || !is_usable_path(archive) || path_kind(source) == PathKind::missing) return -1;
   if (entry_exists(archive)) return 0;
   StagedBackup staged(archive);

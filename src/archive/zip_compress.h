@@ -1,6 +1,6 @@
 #pragma once
-#include "base/write_control.h"
 #include "base/text.h"
+#include "base/write_control.h"
 
 namespace tamsel {
 

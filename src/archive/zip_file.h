@@ -31,8 +31,8 @@ struct FileVersion {
 
 // What the writer takes from an open source file.
 struct SourceFacts {
-  std::uint64_t size = 0;     // size when opened; the data read may differ
-  std::uint32_t dos = 0;      // DOS attribute bits (read-only 0x01 ... archive 0x20)
+  std::uint64_t size = 0;  // size when opened; the data read may differ
+  std::uint32_t dos = 0;   // DOS attribute bits (read-only 0x01 ... archive 0x20)
   // The upper half of the member's external attributes: the file's own Unix
   // mode (type and permission bits) where the platform has one, else the
   // fixed mode that only says whether the file is read-only.

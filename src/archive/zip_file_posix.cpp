@@ -37,7 +37,6 @@ FileIdentity identity_of(const struct stat& st) {
 
 bool is_missing_error(int e) { return e == ENOENT || e == ENOTDIR || e == ELOOP; }
 
-
 PathKind kind_of_mode(mode_t mode) {
   if (S_ISREG(mode)) return PathKind::file;
   if (S_ISDIR(mode)) return PathKind::folder;
@@ -170,8 +169,7 @@ FolderListing list_folder(const Text& folder, bool with_sizes) {
       case DT_UNKNOWN: {
         // Links count as what they point to; a dangling one no longer exists.
         struct stat target;
-        item.kind = fstatat(dfd, n, &target, 0) == 0 ? kind_of_mode(target.st_mode)
-                                                     : PathKind::missing;
+        item.kind = fstatat(dfd, n, &target, 0) == 0 ? kind_of_mode(target.st_mode) : PathKind::missing;
         break;
       }
       default: item.kind = PathKind::other; break;

@@ -22,17 +22,14 @@ std::uint64_t ticks_of(const FILETIME& ft) {
   return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
-LocalTime local_of(const SYSTEMTIME& st) {
-  return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
-}
+LocalTime local_of(const SYSTEMTIME& st) { return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond}; }
 
 // The file's instant in the local time of its own date (zone rules of that
 // day, not of today).
 FileMoment moment_of(const FILETIME& ft) {
   FileMoment m;
   std::uint64_t ticks = ticks_of(ft);
-  m.instant = (static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(kUnixEpochAsFileTime)) /
-              10000000;
+  m.instant = (static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(kUnixEpochAsFileTime)) / 10000000;
   SYSTEMTIME utc, local;
   if (FileTimeToSystemTime(&ft, &utc) && SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
     m.local = local_of(local);
@@ -54,7 +51,7 @@ bool identity_of(HANDLE h, FileIdentity& out) {
 
 bool identity_of_path(const Text& path, FileIdentity& out) {
   unique_file h{CreateFileW(exact_wide_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
   return h && identity_of(h.get(), out);
 }
 
@@ -204,8 +201,7 @@ FileMoment moment_now() {
   FILETIME ft;
   GetSystemTimeAsFileTime(&ft);
   FileMoment m;
-  m.instant = (static_cast<std::int64_t>(ticks_of(ft)) - static_cast<std::int64_t>(kUnixEpochAsFileTime)) /
-              10000000;
+  m.instant = (static_cast<std::int64_t>(ticks_of(ft)) - static_cast<std::int64_t>(kUnixEpochAsFileTime)) / 10000000;
   SYSTEMTIME local;
   GetLocalTime(&local);
   m.local = local_of(local);
@@ -217,8 +213,6 @@ bool folder_identity(const Text& path, FileIdentity& out) {
 }
 
 // A folder its owner may enter, read and write, as the MS-DOS folder bit says.
-std::uint32_t folder_attributes(const Text&) {
-  return (kUnixFolder | kUnixOwnerAll) << kUnixModeShift | kDosFolder;
-}
+std::uint32_t folder_attributes(const Text&) { return (kUnixFolder | kUnixOwnerAll) << kUnixModeShift | kDosFolder; }
 
 }  // namespace tamsel

@@ -94,8 +94,8 @@ void append_central_header(Bytes& out, const ZipEntry& e) {
       .u32(wide.uncompressed ? kMax32 : static_cast<std::uint32_t>(e.uncompressed_size))
       .u16(static_cast<std::uint16_t>(e.name.size()))
       .u16(static_cast<std::uint16_t>(extra))
-      .u16(0)   // comment length
-      .u16(0)   // disk number start
+      .u16(0)  // comment length
+      .u16(0)  // disk number start
       .u16(e.internal_attributes)
       .u32(e.external_attributes)
       .u32(wide.offset ? kMax32 : static_cast<std::uint32_t>(e.local_header_offset))

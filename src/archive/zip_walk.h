@@ -19,10 +19,10 @@ struct WalkState {
   Text root;                              // the folder exactly as passed in
   long long total = 0;
   long long done = 0;
-  Text last;                              // full path of the last entry added
+  Text last;  // full path of the last entry added
   bool stop = false;
-  FolderSet walked;                       // folders whose contents are in the archive
-  FolderSet left_out;                     // folders neither entered nor walked
+  FolderSet walked;    // folders whose contents are in the archive
+  FolderSet left_out;  // folders neither entered nor walked
 };
 
 // The path below the root ("" for the root itself); false when path does not

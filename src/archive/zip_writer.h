@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "base/write_control.h"
 #include "archive/compress_pool.h"
 #include "archive/zip_entry.h"
 #include "archive/zip_file.h"
 #include "archive/zip_records.h"
+#include "base/write_control.h"
 
 namespace tamsel {
 
@@ -74,15 +74,15 @@ class ZipWriter {
   bool failed_ = false;
   std::unique_ptr<CompressPool> pool_;
   std::size_t max_queued_ = 0;
-  std::deque<BlockPtr> queued_;   // blocks in archive order, compressed or not yet
+  std::deque<BlockPtr> queued_;     // blocks in archive order, compressed or not yet
   std::vector<DataBlock*> unsent_;  // queued, not yet handed to the threads
-  std::vector<BlockPtr> spare_;   // written blocks kept for their buffers
-  std::deque<OpenEntry> open_;    // entries of the queued blocks, in order
-  std::uint64_t buffer_at_ = 0;   // archive offset of out_[0]
-  std::size_t used_ = 0;          // bytes waiting in out_
-  std::size_t header_at_ = 0;     // where the current entry's header lies in out_
+  std::vector<BlockPtr> spare_;     // written blocks kept for their buffers
+  std::deque<OpenEntry> open_;      // entries of the queued blocks, in order
+  std::uint64_t buffer_at_ = 0;     // archive offset of out_[0]
+  std::size_t used_ = 0;            // bytes waiting in out_
+  std::size_t header_at_ = 0;       // where the current entry's header lies in out_
   bool header_in_buffer_ = false;
-  bool written_over_ = false;     // an entry taken back had reached the file
+  bool written_over_ = false;  // an entry taken back had reached the file
   std::vector<ZipEntry> entries_;
   Bytes out_;
 };

@@ -73,8 +73,8 @@ Text time_text() { return time_text(local_now()); }
 
 Text time_text(const LocalTime& t) {
   char buffer[128];
-  std::snprintf(buffer, sizeof buffer, "%d年%02d月%02d日%02d时%02d分%02d秒", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
+  std::snprintf(buffer, sizeof buffer, "%d年%02d月%02d日%02d时%02d分%02d秒", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   return buffer;
 }
 

@@ -34,8 +34,7 @@ constexpr std::chrono::milliseconds kProgressStep{30};
 // answer); keep stays alive until then. The folders left_out (the backup's
 // own, when they lie inside a dropped folder) are not backed up with it.
 bool write_backup(const Text& source, Compression compression, const NameChoice& names, BackupRunHost& host,
-                  const std::vector<Text>& left_out, const std::shared_ptr<const void>& keep,
-                  const Text& position) {
+                  const std::vector<Text>& left_out, const std::shared_ptr<const void>& keep, const Text& position) {
   Text name_source = source;
   const Text shown_name = item_name(name_source) + position;
   const ProgressKind kind = compression == Compression::PlainCopy ? ProgressKind::Copy : ProgressKind::Archive;
@@ -118,8 +117,7 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, O
   // The BackupName, or when a backup holds it already (of this second, or of
   // another program writing into the same folder) the name with " (2)",
   // " (3)", ... after the TimeText: an existing backup is never replaced.
-  const NameChoice names = [folder = held->path(), item, item_is_folder, compression,
-                            time = time_text()](int n) {
+  const NameChoice names = [folder = held->path(), item, item_is_folder, compression, time = time_text()](int n) {
     if (n > kMaxNumberedTargets) return Text();
     const Text stamp = n == 1 ? time : time + " (" + std::to_string(n) + ")";
     Text named = item;  // the name rules trim it in place

@@ -34,19 +34,15 @@ WriteResult write_into(const Text& source, Compression compression, const Text& 
     return copied && !control.cancel ? WriteResult::written : WriteResult::failed;
   }
   switch (write_archive(source, staged, control.observer, &control)) {
-    case 1:
-      return WriteResult::written;
-    case -1:
-      return WriteResult::unusable;
-    default:
-      return WriteResult::failed;
+    case 1: return WriteResult::written;
+    case -1: return WriteResult::unusable;
+    default: return WriteResult::failed;
   }
 }
 
 }  // namespace
 
-WriteResult write_staged(const Text& source, Compression compression, const NameChoice& names,
-                         WriteControl& control) {
+WriteResult write_staged(const Text& source, Compression compression, const NameChoice& names, WriteControl& control) {
   const Text first = names(1);
   if (!is_usable_path(source) || !entry_exists(source) || !is_usable_path(first)) return WriteResult::unusable;
   // A backup that can have one name only is not written when that is taken.

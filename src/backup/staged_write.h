@@ -14,8 +14,7 @@ namespace tamsel {
 // names(1), names(2), ... that nothing holds. The control sets the threads,
 // the folders left out and an archive's observer, follows the figures and
 // can cancel; the writing runs on the calling thread.
-WriteResult write_staged(const Text& source, Compression compression, const NameChoice& names,
-                         WriteControl& control);
+WriteResult write_staged(const Text& source, Compression compression, const NameChoice& names, WriteControl& control);
 
 // The names for a backup that has exactly one: target, never another.
 NameChoice only_name(const Text& target);

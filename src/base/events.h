@@ -10,14 +10,14 @@
 namespace tamsel {
 
 struct MainWindowEvents {
-  std::function<void()> created;                       // after the drop target is registered
+  std::function<void()> created;  // after the drop target is registered
   // One call per drop, with the dropped paths whole, in the source's order.
   std::function<void(const std::vector<Text>& paths)> dropped;
-  std::function<void(Control radio)> radio_clicked;    // 单选框1 .. 单选框4, every click
-  std::function<void()> button1_clicked;               // "设置"
-  std::function<void()> button2_clicked;               // "帮助"
-  std::function<void()> label1_pressed;                // left button down on 标签1
-  std::function<void()> label4_pressed;                // left button down on the StatusLine
+  std::function<void(Control radio)> radio_clicked;  // 单选框1 .. 单选框4, every click
+  std::function<void()> button1_clicked;             // "设置"
+  std::function<void()> button2_clicked;             // "帮助"
+  std::function<void()> label1_pressed;              // left button down on 标签1
+  std::function<void()> label4_pressed;              // left button down on the StatusLine
 };
 
 // A click on a radio button or push button, or a left button press on a

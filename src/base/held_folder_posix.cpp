@@ -120,8 +120,8 @@ bool share_like_item(const Text& backup, SharedAccess shared) {
   unique_fd fd(open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) return false;
   const mode_t mode = (0666 & ~current_umask()) & (S_IRUSR | S_IWUSR | (shared & 066));
-  return fchmod(fd.get(), mode) == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP ||
-         errno == ENOSYS || errno == EINVAL;
+  return fchmod(fd.get(), mode) == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS ||
+         errno == EINVAL;
 }
 
 }  // namespace tamsel

@@ -19,7 +19,7 @@ struct ProgressState {
   bool listing = false;  // still looking through the source; total grows
   ProgressAmount done;
   ProgressAmount total;
-  Text current;          // path of the entry at work, below the source; may be empty
+  Text current;  // path of the entry at work, below the source; may be empty
 };
 
 // What the progress window of a piece of work looks like.

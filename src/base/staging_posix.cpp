@@ -24,7 +24,8 @@ RenameResult rename_over_placeholder(const Text& from, const Text& to, bool fold
   if (folder) {
     if (mkdir(to.c_str(), S_IRWXU) != 0) return errno == EEXIST ? RenameResult::taken : RenameResult::failed;
   } else {
-    const unique_fd placeholder(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    const unique_fd placeholder(
+        open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!placeholder) return errno == EEXIST ? RenameResult::taken : RenameResult::failed;
   }
   if (rename(from.c_str(), to.c_str()) == 0) return RenameResult::renamed;

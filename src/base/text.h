@@ -11,7 +11,6 @@ namespace tamsel {
 
 using Text = std::string;
 
-
 // Number of bytes of the well-formed UTF-8 sequence (shortest form, no
 // surrogate, nothing above U+10FFFF) that begins at byte index i of text; 0
 // when none begins there.

@@ -21,9 +21,7 @@ bool full_width_space_at(const Text& text, std::size_t i, std::size_t& n) {
   return false;
 }
 
-bool reaches_exactly(const Text& path) {
-  return path.find_first_of("?*") == Text::npos && !has_trimmed_element(path);
-}
+bool reaches_exactly(const Text& path) { return path.find_first_of("?*") == Text::npos && !has_trimmed_element(path); }
 
 Text name_key(const Text& path) {
   Text folded = path;

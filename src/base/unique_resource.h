@@ -34,11 +34,7 @@ class unique_resource {
   explicit operator bool() const { return valid(); }
 
   // Pointers (windows, listings, COM interfaces) are used through the owner.
-  T operator->() const
-    requires std::is_pointer_v<T>
-  {
-    return value_;
-  }
+  T operator->() const requires std::is_pointer_v<T> { return value_; }
 
   // For functions that hand out a new handle through a T* argument.
   T* put() {
@@ -47,11 +43,7 @@ class unique_resource {
   }
 
   // For COM functions that hand out an interface through a void** argument.
-  void** put_void()
-    requires std::is_pointer_v<T>
-  {
-    return reinterpret_cast<void**>(put());
-  }
+  void** put_void() requires std::is_pointer_v<T> { return reinterpret_cast<void**>(put()); }
 
   // Gives the handle up without closing it.
   T release() { return std::exchange(value_, None()); }

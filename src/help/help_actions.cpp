@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/program_folder.h"
 #include "base/clock.h"
+#include "base/program_folder.h"
 #include "shell/shell.h"
 
 namespace tamsel {

@@ -46,12 +46,12 @@ std::size_t find_in(const std::string& s, char c, Span span) {
 enum class LineKind { Other, Section, Key };
 
 struct Line {
-  Span body;  // the line without its CR LF or LF
+  Span body;             // the line without its CR LF or LF
   std::size_t next = 0;  // where the following line begins
   LineKind kind = LineKind::Other;
-  Span name;          // section or key name, trimmed
+  Span name;               // section or key name, trimmed
   std::size_t equals = 0;  // position of "=" of a key line
-  Span value;         // value of a key line, trimmed
+  Span value;              // value of a key line, trimmed
 };
 
 Line parse_line(const std::string& s, std::size_t begin) {

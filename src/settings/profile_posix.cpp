@@ -55,7 +55,6 @@ bool read_whole_file(const Text& path, std::string& content) {
   return file.get() >= 0 && read_all(file.get(), content);
 }
 
-
 // Creates the missing folders above the file, each for this user only.
 void make_parent_folders(const Text& path) {
   for (std::size_t cut = path.find('/', 1); cut != Text::npos; cut = path.find('/', cut + 1)) {
@@ -77,7 +76,8 @@ bool replace_file(const Text& path, const std::string& content, mode_t mode) {
   std::string temp = (folder == "/" ? Text() : folder) + "/." + name + ".XXXXXX";
   unique_fd file(mkostemp(temp.data(), O_CLOEXEC));
   if (file.get() < 0) return false;
-  bool written = write_all(file.get(), content.data(), content.size()) && fchmod(file.get(), mode) == 0 && fsync(file.get()) == 0;
+  bool written =
+      write_all(file.get(), content.data(), content.size()) && fchmod(file.get(), mode) == 0 && fsync(file.get()) == 0;
   written = file.close() && written;
   if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());

@@ -2,17 +2,16 @@
 
 #include <utility>
 
-#include "base/events.h"
 #include "backup/names.h"
+#include "base/events.h"
+#include "base/program.h"
 #include "settings/settings_file.h"
 #include "shell/shell.h"
-#include "base/program.h"
 
 namespace tamsel {
 
 void load_settings() {
-  set_selected(read_ini_text(settings_path(), "zip", "zips", "no") == "no" ? Control::单选框1 : Control::单选框2,
-               true);
+  set_selected(read_ini_text(settings_path(), "zip", "zips", "no") == "no" ? Control::单选框1 : Control::单选框2, true);
   set_selected(read_ini_text(settings_path(), "dir", "Choice", "yes") == "yes" ? Control::单选框3 : Control::单选框4,
                true);
   set_caption(Control::标签1, read_ini_text(settings_path(), "dir", "Route", Text()));

@@ -12,8 +12,8 @@
 // the copy.
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -40,7 +40,6 @@ namespace {
 constexpr std::size_t kBlockSize = std::size_t{256} << 10;
 // Reads of a file that keeps changing before its copy, and the whole copy, fail.
 constexpr int kReadAttempts = 3;
-
 
 struct Entry {
   Text rel;  // path below the source; empty for the source itself
@@ -84,10 +83,8 @@ bool syncfs_reaches_the_disk(const Text& folder) {
     case MSDOS_SUPER_MAGIC:  // vfat
     case 0x2011BAB0UL:       // exFAT
     case 0x7366746EUL:       // ntfs3
-    case TMPFS_MAGIC:
-      return true;
-    default:
-      return false;
+    case TMPFS_MAGIC: return true;
+    default: return false;
   }
 }
 
@@ -123,9 +120,7 @@ class TreeCopy {
     bool folder;
   };
 
-  bool report() {
-    return progress_ == nullptr || progress_->update(state_);
-  }
+  bool report() { return progress_ == nullptr || progress_->update(state_); }
 
   void count(const Entry& entry) {
     ++state_.total.items;
@@ -327,8 +322,8 @@ class TreeCopy {
       if (in_kernel_) {
         loff_t in_at = from, out_at = from;
         n = copy_file_range(in, &in_at, out, &out_at, step, 0);
-        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
-                      errno == ENOTSUP || errno == EBADF)) {
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOTSUP ||
+                      errno == EBADF)) {
           in_kernel_ = false;  // not between these file systems: read and write
         }
       }
@@ -440,13 +435,13 @@ class TreeCopy {
   std::vector<Created> created_;
   std::vector<char> buffer_;
   ProgressState state_;
-  bool flush_each_ = true;  // fsync() every entry, or syncfs() once at the root
+  bool flush_each_ = true;   // fsync() every entry, or syncfs() once at the root
   bool holds_links_ = true;  // links are copied as links, or as what they point to
   bool in_kernel_ = true;    // copy_file_range works between source and copy
   // Files with more than one name in the source, by device and inode: the
   // copy of the first name met, which the others become links to.
   std::map<std::pair<dev_t, ino_t>, Text> linked_;
-  std::set<std::pair<dev_t, ino_t>> walked_;  // folders listed, by device and inode
+  std::set<std::pair<dev_t, ino_t>> walked_;    // folders listed, by device and inode
   std::set<std::pair<dev_t, ino_t>> left_out_;  // folders not copied
 };
 

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "base/handles_win32.h"
-#include "base/wide_win32.h"
 #include "base/staging.h"
+#include "base/wide_win32.h"
 #include "shell/modal_guard_win32.h"
 #include "shell/shell.h"
 

@@ -35,7 +35,8 @@ Text desktop_entry_for(const Text& target) {
          "Comment=文件备份\n"
          "Icon=tamsel\n"
          "Terminal=false\n"
-         "Exec=" + exec_quoted(target) + "\n";
+         "Exec=" +
+         exec_quoted(target) + "\n";
 }
 
 }  // namespace tamsel

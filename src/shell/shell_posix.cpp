@@ -20,7 +20,6 @@
 
 namespace tamsel {
 
-
 bool is_folder(const Text& path) {
   struct stat st;
   return is_usable_path(path) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -96,8 +96,7 @@ bool create_shortcut(const Text& link, const Text& target) {
   if (path.size() >= MAX_PATH) return false;
 
   com_ptr<IShellLinkA> shell_link;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              shell_link.put_void())))
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, shell_link.put_void())))
     return false;
   if (FAILED(shell_link->SetPath(target.c_str()))) return false;
   shell_link->SetShowCmd(SW_SHOW);

@@ -16,8 +16,7 @@ Text desktop_dir_from_user_dirs(const Text& file_text, const Text& home) {
     std::size_t start = line.find_first_not_of(" \t");
     if (start == Text::npos || line.compare(start, key.size(), key) != 0) continue;
     Text value = line.substr(start + key.size());
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
-      value.pop_back();
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.pop_back();
     if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
     value = value.substr(1, value.size() - 2);
     Text out;

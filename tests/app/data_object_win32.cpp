@@ -80,8 +80,8 @@ ULONG STDMETHODCALLTYPE DataObject::Release() {
 
 bool DataObject::offers(const FORMATETC& format) const {
   CLIPFORMAT wanted = offer_ == Offer::TextOnly ? CF_TEXT : CF_HDROP;
-  return format.cfFormat == wanted && format.dwAspect == DVASPECT_CONTENT &&
-         format.lindex == -1 && (format.tymed & TYMED_HGLOBAL) != 0;
+  return format.cfFormat == wanted && format.dwAspect == DVASPECT_CONTENT && format.lindex == -1 &&
+         (format.tymed & TYMED_HGLOBAL) != 0;
 }
 
 HRESULT STDMETHODCALLTYPE DataObject::QueryGetData(FORMATETC* format) {

@@ -22,8 +22,8 @@
 #include <functional>
 
 #include "app/frontend.h"
-#include "app/main_window_qt.h"
 #include "app/help_window.h"
+#include "app/main_window_qt.h"
 #include "help/help_layout.h"
 #include "help/help_text.h"
 #include "shell/shell.h"
@@ -55,12 +55,10 @@ int wm_state(const QWidget* window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11->connection();
   const char name[] = "WM_STATE";
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
   if (!atom) return 0;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), atom->atom, atom->atom, 0, 2),
-      nullptr);
+      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), atom->atom, atom->atom, 0, 2), nullptr);
   std::free(atom);
   int state = 0;
   if (reply && xcb_get_property_value_length(reply) >= 4) {
@@ -138,15 +136,19 @@ class DesktopTest : public ::testing::Test {
 
 TEST_F(DesktopTest, MinimisedWindowsComeBackAtOnce) {
   EXPECT_TRUE(comes_back_after_minimising(window));
-  run_modal([] { open_help_window(); }, [](QWidget* help) {
-    EXPECT_TRUE(comes_back_after_minimising(help));
-    // Still the modal window in front of the disabled MainWindow.
-    EXPECT_EQ(QApplication::activeModalWidget(), help);
-  });
+  run_modal([] { open_help_window(); },
+            [](QWidget* help) {
+              EXPECT_TRUE(comes_back_after_minimising(help));
+              // Still the modal window in front of the disabled MainWindow.
+              EXPECT_EQ(QApplication::activeModalWidget(), help);
+            });
 }
 
 TEST_F(DesktopTest, EscClosesTheHelpWindowAndThenTheMainWindow) {
-  run_modal([] { open_help_window(); }, [](QWidget*) { EXPECT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")})); });
+  run_modal([] { open_help_window(); },
+            [](QWidget*) {
+              EXPECT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+            });
   // A real Esc now reaches the MainWindow, which closes.
   ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
   EXPECT_TRUE(wait_until([this] {
@@ -174,14 +176,15 @@ TEST_F(DesktopTest, TheFolderPickerOpensAtTheCustomFolderInChinese) {
     QString opened_at;
     QStringList buttons;
     Text chosen = "not asked";
-    run_modal([&] { chosen = choose_folder("自定义备份目录：", c.start); }, [&](QWidget* modal) {
-      auto* picker = qobject_cast<QFileDialog*>(modal);
-      ASSERT_NE(picker, nullptr);
-      opened_at = picker->directory().absolutePath();
-      for (const QPushButton* button : picker->findChildren<QPushButton*>()) buttons << button->text();
-      EXPECT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-      EXPECT_TRUE(wait_until([picker] { return !picker->isVisible(); })) << "Esc did not cancel";
-    });
+    run_modal([&] { chosen = choose_folder("自定义备份目录：", c.start); },
+              [&](QWidget* modal) {
+                auto* picker = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(picker, nullptr);
+                opened_at = picker->directory().absolutePath();
+                for (const QPushButton* button : picker->findChildren<QPushButton*>()) buttons << button->text();
+                EXPECT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+                EXPECT_TRUE(wait_until([picker] { return !picker->isVisible(); })) << "Esc did not cancel";
+              });
     EXPECT_EQ(chosen, Text());
     EXPECT_EQ(opened_at, c.expected);
     EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(QLatin1Char(' ')).toStdString();

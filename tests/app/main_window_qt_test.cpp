@@ -23,15 +23,15 @@
 #include <string>
 #include <vector>
 
-#include "base/program.h"
-#include "base/controls.h"
-#include "base/events.h"
 #include "app/frontend.h"
 #include "app/label_qt.h"
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "app/main_window_qt.h"
 #include "app/program_end_qt.h"
+#include "base/controls.h"
+#include "base/events.h"
+#include "base/program.h"
 
 namespace tamsel {
 namespace {
@@ -48,9 +48,7 @@ class MainWindowQtTest : public ::testing::Test {
     ASSERT_NE(window.data(), nullptr);
   }
 
-  void TearDown() override {
-    delete window.data();
-  }
+  void TearDown() override { delete window.data(); }
 
   QWidget* control(Control id) { return window->control(id); }
 
@@ -203,8 +201,7 @@ class DropQtTest : public MainWindowQtTest {
   };
 
   // Enter, move and drop at one point of a widget with the same keys.
-  Answer drag(QWidget* over, const Offer& offer, Qt::DropActions allowed,
-              Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  Answer drag(QWidget* over, const Offer& offer, Qt::DropActions allowed, Qt::KeyboardModifiers keys = Qt::NoModifier) {
     std::unique_ptr<QMimeData> data(make_data(offer));
     QPoint at(5, 5);
     Answer answer{};
@@ -240,10 +237,8 @@ TEST_F(DropQtTest, LocalFilesBecomeOneDropListInTheSourcesOrder) {
       {"three in order",
        {{file("/srv/z"), file("/home/u/备份/报告.txt"), file("/home/u/docs")}, {}, {}},
        "/srv/z\r\n/home/u/备份/报告.txt\r\n/home/u/docs\r\n"},
-      {"a name that is not UTF-8", {{QUrl(QStringLiteral("file:///tmp/%B1%B8.txt"))}, {}, {}},
-       "/tmp/\xB1\xB8.txt"},
-      {"a folder URL with a trailing slash", {{QUrl(QStringLiteral("file:///home/u/docs/"))}, {}, {}},
-       "/home/u/docs"},
+      {"a name that is not UTF-8", {{QUrl(QStringLiteral("file:///tmp/%B1%B8.txt"))}, {}, {}}, "/tmp/\xB1\xB8.txt"},
+      {"a folder URL with a trailing slash", {{QUrl(QStringLiteral("file:///home/u/docs/"))}, {}, {}}, "/home/u/docs"},
       {"the root", {{QUrl(QStringLiteral("file:///"))}, {}, {}}, "/"},
       {"localhost", {{QUrl(QStringLiteral("file://localhost/etc/hosts"))}, {}, {}}, "/etc/hosts"},
       {"the text beside the file list is not used",
@@ -433,9 +428,8 @@ TEST(ProgramOnX11, StaysOffTheTaskbarOnTopAndEscapeEndsItWithZero) {
 
   QString window;
   for (int i = 0; i < 100 && window.isEmpty(); ++i) {
-    window = run_tool(QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                       QString::number(program.processId())})
+    window = run_tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                  QStringLiteral("--pid"), QString::number(program.processId())})
                  .section(QLatin1Char('\n'), 0, 0);
     if (window.isEmpty()) program.waitForFinished(100);
   }
@@ -443,8 +437,7 @@ TEST(ProgramOnX11, StaysOffTheTaskbarOnTopAndEscapeEndsItWithZero) {
   // It works in its own folder, wherever it was started from.
   QString cwd = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(program.processId())).symLinkTarget();
   EXPECT_EQ(cwd, QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
-  QString states = run_tool(QStringLiteral("xprop"),
-                            {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+  QString states = run_tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
   EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR"))) << states.toStdString();
   EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER"))) << states.toStdString();
   EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_ABOVE"))) << states.toStdString();

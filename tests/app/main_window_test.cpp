@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "base/program.h"
-#include "base/controls.h"
-#include "base/events.h"
 #include "app/frontend.h"
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "base/controls.h"
+#include "base/events.h"
+#include "base/program.h"
 #include "window_probe.h"
 
 namespace tamsel {
@@ -33,9 +33,7 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(frontend::main_window_exists());
   }
 
-  void TearDown() override {
-    probe::close_main_window();
-  }
+  void TearDown() override { probe::close_main_window(); }
 
   void show() {
     frontend::show_main_window();
@@ -74,8 +72,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirTextsPlacesSizesAndParents) {
     EXPECT_EQ(probe::text_of(entry.id), Text(entry.text));
   }
   EXPECT_EQ(probe::text_of(Control::标签4), "Tamsel 文件备份 v1.0");
-  EXPECT_EQ(probe::text_of(Control::标签3),
-            "\r\n   拖放“文件”，或“文件夹”到“窗体”，即可完成备份。\r\n");
+  EXPECT_EQ(probe::text_of(Control::标签3), "\r\n   拖放“文件”，或“文件夹”到“窗体”，即可完成备份。\r\n");
   EXPECT_EQ(probe::text_of(Control::标签1), "");
   // "yes" stands to the left of "no".
   EXPECT_LT(probe::place_of(Control::单选框2).x, probe::place_of(Control::单选框1).x);
@@ -84,9 +81,12 @@ TEST_F(MainWindowTest, ControlsHaveTheirTextsPlacesSizesAndParents) {
 TEST_F(MainWindowTest, ControlsAreCreatedInTableOrder) {
   std::vector<Control> top, group1, group2;
   for (const ControlEntry& entry : main_window_controls()) {
-    if (!entry.parent) top.push_back(entry.id);
-    else if (*entry.parent == Control::分组框1) group1.push_back(entry.id);
-    else group2.push_back(entry.id);
+    if (!entry.parent)
+      top.push_back(entry.id);
+    else if (*entry.parent == Control::分组框1)
+      group1.push_back(entry.id);
+    else
+      group2.push_back(entry.id);
   }
   EXPECT_EQ(probe::children_of(std::nullopt), top);
   EXPECT_EQ(probe::children_of(Control::分组框1), group1);

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "base/controls.h"
 #include "app/drop_target_win32.h"
-#include "base/events.h"
 #include "app/frontend.h"
 #include "app/label_win32.h"
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "app/main_window_win32.h"
+#include "base/controls.h"
+#include "base/events.h"
 #include "base/program_folder.h"
 #include "data_object_win32.h"
 
@@ -173,7 +173,8 @@ TEST_F(MainWindowWin32Test, ADragThatWouldBeTakenHighlightsTheInstructionsFrame)
 class ControlDc {
  public:
   explicit ControlDc(HWND control)
-      : control_(control), dc_(GetDC(control)),
+      : control_(control),
+        dc_(GetDC(control)),
         old_(SelectObject(dc_, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)))) {}
   ~ControlDc() {
     SelectObject(dc_, old_);
@@ -193,8 +194,8 @@ class ControlDc {
 // area of the same width and four times the height; -1 for none.
 int red_ink_bottom(const ControlEntry& entry, const RECT& inside) {
   const int width = inside.right, height = 4 * inside.bottom;
-  HWND holder = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE,
-                                0, 0, width + 20, height + 20, nullptr, nullptr, nullptr, nullptr);
+  HWND holder = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, width + 20,
+                                height + 20, nullptr, nullptr, nullptr, nullptr);
   HWND label = create_label(holder, 1, entry.text, 0, 0, width, height, 0, kLabelWrapRed);
   SendMessageA(label, WM_SETFONT, SendMessageA(control_window(entry.id), WM_GETFONT, 0, 0), FALSE);
   RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -295,8 +296,7 @@ class DropTargetTest : public ::testing::Test {
   }
 
   // Enter, move and drop with the same keys; returns the drop's answer.
-  HRESULT drag(IDataObject* data, DWORD keys, DWORD allowed, DWORD* enter_effect,
-               DWORD* drop_effect) {
+  HRESULT drag(IDataObject* data, DWORD keys, DWORD allowed, DWORD* enter_effect, DWORD* drop_effect) {
     POINTL pt = {10, 10};
     DWORD effect = allowed;
     EXPECT_EQ(target->DragEnter(data, keys, pt, &effect), S_OK);
@@ -326,8 +326,7 @@ TEST_F(DropTargetTest, DeliversTheFileListAsOneDropListPerDrop) {
   };
   const Case cases[] = {
       {"one file", {"D:\\a.txt"}, "D:\\a.txt"},
-      {"three in the source's order", {"D:\\z.txt", gbk, "D:\\docs"},
-       "D:\\z.txt\r\n" + gbk + "\r\nD:\\docs\r\n"},
+      {"three in the source's order", {"D:\\z.txt", gbk, "D:\\docs"}, "D:\\z.txt\r\n" + gbk + "\r\nD:\\docs\r\n"},
       {"a drive root", {"C:\\"}, "C:\\"},
       {"a path longer than MAX_PATH", {long_path}, long_path},
       {"a list without entries", {}, ""},
@@ -336,8 +335,7 @@ TEST_F(DropTargetTest, DeliversTheFileListAsOneDropListPerDrop) {
     drops.clear();
     auto* data = new DataObject(DataObject::Offer::FileList, c.paths);
     DWORD entered = 0, dropped = 0;
-    HRESULT hr = drag(data, MK_LBUTTON, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK,
-                      &entered, &dropped);
+    HRESULT hr = drag(data, MK_LBUTTON, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &entered, &dropped);
     EXPECT_EQ(hr, E_FAIL) << c.name;
     EXPECT_EQ(entered, DWORD{DROPEFFECT_COPY}) << c.name;
     EXPECT_EQ(dropped, DWORD{DROPEFFECT_COPY}) << c.name;
@@ -441,8 +439,8 @@ class ProgramProcess {
     startup.cb = sizeof startup;
     std::vector<char> command(exe.begin(), exe.end());
     command.push_back('\0');
-    started_ = CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              nullptr, &startup, &info_) != 0;
+    started_ = CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &info_) != 0;
   }
   ~ProgramProcess() {
     if (!started_) return;
@@ -485,8 +483,7 @@ class ProgramProcess {
     GetWindowThreadProcessId(window, &process);
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
-    if (process == search->process && IsWindowVisible(window) &&
-        std::string(name) == "TamselMainWindow") {
+    if (process == search->process && IsWindowVisible(window) && std::string(name) == "TamselMainWindow") {
       search->found = window;
       return FALSE;
     }
@@ -497,9 +494,7 @@ class ProgramProcess {
   bool started_ = false;
 };
 
-HWND child_with_text(HWND window, const char* text) {
-  return FindWindowExA(window, nullptr, "BUTTON", text);
-}
+HWND child_with_text(HWND window, const char* text) { return FindWindowExA(window, nullptr, "BUTTON", text); }
 
 TEST(Program, ShowsItsWindowOwnedTopmostAndCentred) {
   ProgramProcess program;
@@ -561,15 +556,13 @@ TEST(Program, CarriesItsVersionRecordAndIcon) {
   for (const char* key : {"FileDescription", "Comments"}) {
     std::string query = std::string("\\StringFileInfo\\080404B0\\") + key;
     char* value = nullptr;
-    ASSERT_TRUE(VerQueryValueA(record.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
-        << key;
+    ASSERT_TRUE(VerQueryValueA(record.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) << key;
     EXPECT_STREQ(value, "文件备份") << key;
   }
 
   HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
-  EXPECT_NE(FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */),
-            nullptr);
+  EXPECT_NE(FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */), nullptr);
   HANDLE icon = LoadImageA(module, MAKEINTRESOURCEA(1), IMAGE_ICON, 32, 32, 0);
   EXPECT_NE(icon, nullptr);
   if (icon) DestroyIcon(static_cast<HICON>(icon));

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/controls.h"
 #include "app/layout.h"
+#include "base/controls.h"
 #include "base/text.h"
 
 namespace tamsel::test {
@@ -20,10 +20,10 @@ void pump();
 
 Text window_caption();
 bool window_visible();
-bool window_fixed();        // neither resizable nor with minimise or maximise boxes
+bool window_fixed();  // neither resizable nor with minimise or maximise boxes
 bool window_on_top();
 bool window_off_taskbar();
-Point frame_origin();       // the outer frame's corner in screen coordinates
+Point frame_origin();  // the outer frame's corner in screen coordinates
 Area primary_screen();
 
 bool has_control(Control id);
@@ -35,8 +35,8 @@ Text text_of(Control id);
 std::vector<Control> children_of(std::optional<Control> parent);
 bool checked(Control radio);
 
-void click(Control button);          // left click on a radio or push button
-void press_left(Control id);         // left button down on a control
+void click(Control button);   // left click on a radio or push button
+void press_left(Control id);  // left button down on a control
 void release_left(Control id);
 void click_right(Control id);
 

@@ -87,9 +87,7 @@ void press_left(Control id) { QTest::mousePress(control(id), Qt::LeftButton, Qt:
 void release_left(Control id) { QTest::mouseRelease(control(id), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3)); }
 void click_right(Control id) { QTest::mouseClick(control(id), Qt::RightButton, Qt::NoModifier, QPoint(3, 3)); }
 
-bool drop_target_registered() {
-  return window()->acceptDrops() && window()->drop_component().window() == window();
-}
+bool drop_target_registered() { return window()->acceptDrops() && window()->drop_component().window() == window(); }
 
 bool drop_target_registers_again() { return register_drop_target(window()->drop_component(), window()); }
 

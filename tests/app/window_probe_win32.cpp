@@ -56,8 +56,7 @@ bool window_visible() { return IsWindowVisible(window()) != FALSE; }
 
 bool window_fixed() {
   LONG style = GetWindowLongA(window(), GWL_STYLE);
-  return (style & WS_CAPTION) && (style & WS_SYSMENU) &&
-         !(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  return (style & WS_CAPTION) && (style & WS_SYSMENU) && !(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
 }
 
 bool window_on_top() { return (GetWindowLongA(window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }

@@ -247,8 +247,8 @@ TEST(ZipFaults, AKillInTheMiddleLeavesNoArchiveUnderItsName) {
   for (int i = 0; i < 1000 && !writing; ++i) {
     for (const std::string& name : list_folder(tmp.path())) {
       struct stat st;
-      writing = writing || (name.find(".partial-") != std::string::npos &&
-                            stat((tmp / name).c_str(), &st) == 0 && st.st_size > 0);
+      writing = writing ||
+                (name.find(".partial-") != std::string::npos && stat((tmp / name).c_str(), &st) == 0 && st.st_size > 0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

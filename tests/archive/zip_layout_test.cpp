@@ -84,11 +84,11 @@ TEST(ZipLayout, StoredSuffixesInAnyCaseAreStoredOthersDeflated) {
   const std::string root = tmp / "proj";
   make_folder(root);
   make_folder(join_path(root, "lib.old"));
-  const std::map<std::string, int> methods = {
-      {"photo.ZIP", 0}, {"data.tar.gz", 0}, {"a.z", 0},     {"b.Gz", 0},      {"c.tgz", 0},
-      {"d.arc", 0},     {"e.LZH", 0},       {"f.arj", 0},   {"g.zoo", 0},     {"h.Z", 0},
-      {"noext", 8},     {"x.gzip", 8},      {"y.zipx", 8},  {"z.tar", 8},     {"gz", 8},
-      {"lib.old/readme", 8}, {"noise.bin", 8}};
+  const std::map<std::string, int> methods = {{"photo.ZIP", 0}, {"data.tar.gz", 0}, {"a.z", 0},   {"b.Gz", 0},
+                                              {"c.tgz", 0},     {"d.arc", 0},       {"e.LZH", 0}, {"f.arj", 0},
+                                              {"g.zoo", 0},     {"h.Z", 0},         {"noext", 8}, {"x.gzip", 8},
+                                              {"y.zipx", 8},    {"z.tar", 8},       {"gz", 8},    {"lib.old/readme", 8},
+                                              {"noise.bin", 8}};
   for (auto& [name, method] : methods) {
     std::string path = root + tamsel::kSeparator;
     for (char c : name) path += c == '/' ? tamsel::kSeparator : c;
@@ -237,10 +237,11 @@ TEST(ZipLayout, ProgressCountsEveryEntryAndTruncates) {
   for (int i = 0; i < 99; ++i) ASSERT_TRUE(write_file(join_path(root, numbered("f", i)), "x"));
   make_folder(join_path(root, "sub"));
   std::vector<int> seen;
-  ASSERT_EQ(zip_compress(root, tmp / "out.zip", [&](int p) {
-              seen.push_back(p);
-              return 1;
-            }),
+  ASSERT_EQ(zip_compress(root, tmp / "out.zip",
+                         [&](int p) {
+                           seen.push_back(p);
+                           return 1;
+                         }),
             1);
   ASSERT_EQ(seen.size(), 100u);
   EXPECT_EQ(seen[0], 1);
@@ -261,10 +262,11 @@ TEST(ZipLayout, StopFinishesWithRemainingFolderEntriesOnly) {
   ASSERT_TRUE(write_file(join_path(join_path(root, "s1"), "inner"), "3"));
   make_folder(join_path(root, "s2"));
   std::vector<int> seen;
-  ASSERT_EQ(zip_compress(root, tmp / "out.zip", [&](int p) {
-              seen.push_back(p);
-              return 0;
-            }),
+  ASSERT_EQ(zip_compress(root, tmp / "out.zip",
+                         [&](int p) {
+                           seen.push_back(p);
+                           return 0;
+                         }),
             1);
   Archive a = checked_archive(tmp / "out.zip");
   std::vector<std::string> names = names_of(a);

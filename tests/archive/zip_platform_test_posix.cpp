@@ -1,11 +1,11 @@
 // Linux behaviour of the archive writer: other users' files, read and write
 // errors of the system, links, names and time zones.
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,7 +67,10 @@ class Zone {
     tzset();
   }
   ~Zone() {
-    if (had_) setenv("TZ", old_.c_str(), 1); else unsetenv("TZ");
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -196,9 +199,8 @@ TEST(ZipPosix, FoldersReachedAgainThroughLinksAreNotWalkedAgain) {
   Archive a = checked_archive(tmp / "out.zip");
   // At each level the folder entries "a/" and "b/", one of them walked.
   EXPECT_EQ(a.members.size(), 24u * 2 + 1);
-  EXPECT_EQ(std::count_if(a.members.begin(), a.members.end(),
-                          [](const Member& m) { return m.content == "the bottom"; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(a.members.begin(), a.members.end(), [](const Member& m) { return m.content == "the bottom"; }), 1);
 }
 
 TEST(ZipPosix, NamesKeepBackslashesDotFilesAreHiddenLongNamesStayWhole) {

@@ -99,8 +99,7 @@ TEST(ZipWin32, BackslashesBecomeSlashesButNotInsideTwoByteCharacters) {
   Archive a = checked_archive(tmp / "out.zip");
   std::vector<std::string> names = names_of(a);
   std::sort(names.begin(), names.end());
-  std::vector<std::string> expected = {odd + "/", odd + "/" + odd + ".txt", "sub/", "sub/deeper/",
-                                       "sub/deeper/c.txt"};
+  std::vector<std::string> expected = {odd + "/", odd + "/" + odd + ".txt", "sub/", "sub/deeper/", "sub/deeper/c.txt"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
   ASSERT_EQ(zip_compress(join_path(join_path(root, odd), odd + ".txt"), tmp / "single.zip"), 1);

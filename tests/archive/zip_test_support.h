@@ -159,7 +159,8 @@ inline UnixTimes check_member(const Member& m, Maker maker = kThisBuild) {
 // After a failed archive: nothing at its path, and no temporary file beside it.
 inline void expect_nothing_left(const std::string& folder, const std::string& archive) {
   EXPECT_FALSE(tamsel::test::exists(archive)) << archive;
-  for (const std::string& name : tamsel::test::list_folder(folder)) EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+  for (const std::string& name : tamsel::test::list_folder(folder))
+    EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
 }
 
 // Reads an archive and checks every member and the directory's totals.

@@ -30,8 +30,8 @@ std::string without_folder_times(const std::string& path) {
   for (const Member& m : a.members) {
     if (m.central.name.back() != '/') continue;
     const std::uint64_t local = m.central.offset;
-    clear(local + 10, 4);                                  // MS-DOS time and date
-    clear(local + 30 + m.central.name.size() + 5, 12);     // the three Unix times
+    clear(local + 10, 4);                               // MS-DOS time and date
+    clear(local + 30 + m.central.name.size() + 5, 12);  // the three Unix times
   }
   for (std::uint64_t at = a.directory_offset; at + 46 <= bytes.size() && bytes.compare(at, 4, "PK\x01\x02") == 0;) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
@@ -114,9 +114,12 @@ TEST(ZipThreads, EveryReaderAcceptsDataCutIntoBlocks) {
     bool compressible;
   };
   const Case cases[] = {
-      {"one-block.txt", kBlock, true},        {"block-and-a-byte.txt", kBlock + 1, true},
-      {"two-blocks.txt", 2 * kBlock, true},   {"many.txt", 9 * kBlock + 4321, true},
-      {"noise.bin", 5 * kBlock + 3, false},   {"stored.zip", 3 * kBlock + 5, false},
+      {"one-block.txt", kBlock, true},
+      {"block-and-a-byte.txt", kBlock + 1, true},
+      {"two-blocks.txt", 2 * kBlock, true},
+      {"many.txt", 9 * kBlock + 4321, true},
+      {"noise.bin", 5 * kBlock + 3, false},
+      {"stored.zip", 3 * kBlock + 5, false},
       {"empty.txt", 0, true},
   };
   const std::string root = tmp / "blocks";
@@ -139,9 +142,10 @@ TEST(ZipThreads, TheBytesAndEntriesAreFollowedToTheEnd) {
   std::uint64_t bytes = 0;
   long long files = 0, folders = 0;
   for (const Member& m : read_zip([&] {
-         EXPECT_EQ(zip_compress(root, tmp / "plain.zip"), 1);
-         return tmp / "plain.zip";
-       }()).members) {
+                           EXPECT_EQ(zip_compress(root, tmp / "plain.zip"), 1);
+                           return tmp / "plain.zip";
+                         }())
+                             .members) {
     bytes += m.content_size;
     (m.central.name.back() == '/' ? folders : files) += 1;
   }

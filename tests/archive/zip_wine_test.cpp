@@ -21,11 +21,11 @@ std::string wine_path(const std::string& path) {
   return out;
 }
 
-#define REQUIRE_WINDOWS_TOOL()                                                          \
-  const char* bin = std::getenv("TAMSEL_WINDOWS_BIN");                                 \
-  const char* wine_run = std::getenv("TAMSEL_WINE_RUN");                               \
-  ASSERT_TRUE(bin && wine_run);                                                        \
-  const std::string exe = std::string(bin) + "/tamsel-zip.exe";                        \
+#define REQUIRE_WINDOWS_TOOL()                                  \
+  const char* bin = std::getenv("TAMSEL_WINDOWS_BIN");          \
+  const char* wine_run = std::getenv("TAMSEL_WINE_RUN");        \
+  ASSERT_TRUE(bin&& wine_run);                                  \
+  const std::string exe = std::string(bin) + "/tamsel-zip.exe"; \
   ASSERT_EQ(access(exe.c_str(), X_OK), 0) << "no Windows tool at " << exe << ": build the Windows trees first"
 
 TEST(ZipWine, WindowsToolWritesArchivesTheReadersAccept) {
@@ -112,7 +112,8 @@ TEST(ZipWine, WindowsToolWalksAFolderReachedAgainOnlyOnce) {
   REQUIRE_WINDOWS_TOOL();
   TempFolder tmp;
   make_link_levels(tmp / "levels", 24);
-  Ran r = run_program({"timeout", "120", wine_run, exe, "--progress", wine_path(tmp / "levels"), wine_path(tmp / "out.zip")});
+  Ran r = run_program(
+      {"timeout", "120", wine_run, exe, "--progress", wine_path(tmp / "levels"), wine_path(tmp / "out.zip")});
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(checked_archive(tmp / "out.zip", Maker::windows).members.size(), 24u * 2 + 1);
 }

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "base/program.h"
 #include "backup/run_backup.h"
 #include "base/clock.h"
+#include "base/program.h"
 #include "fixture.h"
 #include "shell/shell.h"
 #include "support/fs.h"
@@ -42,7 +42,10 @@ struct Destination {
 std::ostream& operator<<(std::ostream& out, const Destination& d) { return out << d.name; }
 
 const Destination kDestinations[] = {
-    {"exFAT", [] { return std::make_unique<test::ExfatStick>(kStickSize); }, false, false,
+    {"exFAT",
+     [] { return std::make_unique<test::ExfatStick>(kStickSize); },
+     false,
+     false,
      // Characters Windows forbids, a name that is not UTF-8, and two names
      // that differ only in case (exFAT ignores case).
      {"a:b.txt", "what?.txt", "\xff\xfe.txt", "Read.me|READ.ME"}},

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "base/program.h"
 #include "backup/names.h"
-#include "shell/shell.h"
+#include "base/program.h"
 #include "native_path.h"
+#include "shell/shell.h"
 #include "support/fs.h"
 
 namespace tamsel {
@@ -212,8 +212,14 @@ TEST(BackupNamesAtTheLimit, ShortenTheStemToFitOneName) {
       {Text(255, 'f'), true, Compression::PlainCopy, Text(255 - t.size(), 'f'), ""},
       {Text(255, 'f'), true, Compression::Archive, Text(255 - t.size() - 4, 'f'), ".zip"},
       // Never half a character: the cut falls before one that does not fit.
-      {Text(1, 'x') + [&] { Text r; while (r.size() + w.size() < 250) r += w; return r; }() + ".txt", false,
-       Compression::PlainCopy, "", ".txt"},
+      {Text(1, 'x') +
+           [&] {
+             Text r;
+             while (r.size() + w.size() < 250) r += w;
+             return r;
+           }() +
+           ".txt",
+       false, Compression::PlainCopy, "", ".txt"},
       // Short names stay as they are.
       {"report.txt", false, Compression::PlainCopy, "report", ".txt"},
   };

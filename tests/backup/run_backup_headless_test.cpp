@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "base/program.h"
 #include "app/progress_window.h"
 #include "backup/run_backup.h"
+#include "base/program.h"
 #include "shell/shell.h"
 #include "support/fs.h"
 #include "support/mounts.h"

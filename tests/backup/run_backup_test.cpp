@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "base/program.h"
-#include "base/controls.h"
-#include "base/events.h"
 #include "app/main_window.h"
 #include "app/main_window_run_host.h"
-#include "base/clock.h"
 #include "backup/names.h"
 #include "backup/run_backup.h"
+#include "base/clock.h"
+#include "base/controls.h"
+#include "base/events.h"
+#include "base/program.h"
 #include "settings/settings_handlers.h"
 #include "shell/shell.h"
 #include "support/fs.h"
@@ -43,8 +43,8 @@
 #include "base/handles_win32.h"
 #include "base/program_folder.h"
 #include "base/wide_win32.h"
-#include "support/window_text_win32.h"
 #include "data_object_win32.h"
+#include "support/window_text_win32.h"
 #else
 #include <QAccessible>
 #include <QApplication>
@@ -246,8 +246,8 @@ TEST_F(RunBackup, EveryRowOfTheDecisionTable) {
 
     run_backup(row.folder ? items.folder : items.file);
 
-    Text folder = row.location == Location::Default ? join_path(items.docs, row.folder_name)
-                                                    : items.base() + row.folder_name;
+    Text folder =
+        row.location == Location::Default ? join_path(items.docs, row.folder_name) : items.base() + row.folder_name;
     Text target = join_path(folder, row.name);
     EXPECT_EQ(list_folder(folder), std::vector<Text>{row.name});
     EXPECT_EQ(opened_, std::vector<Text>{folder});
@@ -271,7 +271,7 @@ TEST_F(RunBackup, EveryRowOfTheDecisionTable) {
 // success when the drop has ended.
 TEST_F(RunBackup, AFailedItemDoesNotStopTheDropAndStaysReported) {
   struct Case {
-    std::vector<int> order;  // 0: the file, 1: a vanished file, 2: the folder
+    std::vector<int> order;   // 0: the file, 1: a vanished file, 2: the folder
     std::vector<Text> shown;  // each item's outcome
     Text status;              // the StatusLine when the drop has ended
   };
@@ -283,7 +283,8 @@ TEST_F(RunBackup, AFailedItemDoesNotStopTheDropAndStaysReported) {
       Items items;
       Text gone = join_path(items.docs, "gone.txt");
       const Text paths[] = {items.file, gone, items.folder};
-      const Text folders[] = {join_path(items.docs, "报告bak"), join_path(items.docs, "gonebak"), join_path(items.docs, "photosbak")};
+      const Text folders[] = {join_path(items.docs, "报告bak"), join_path(items.docs, "gonebak"),
+                              join_path(items.docs, "photosbak")};
       std::vector<Text> drop;
       std::vector<Text> expected;
       for (int i : c.order) {
@@ -317,8 +318,8 @@ TEST_F(RunBackup, AFailedItemDoesNotStopTheDropAndStaysReported) {
 TEST_F(RunBackup, EachBackupFolderOpensOnceADrop) {
   struct Case {
     Location location;
-    std::vector<int> drop;      // 0: docs/报告.txt, 1: the folder, 2: elsewhere/报告.txt
-    std::vector<Text> opened;   // folder names, in the order they open
+    std::vector<int> drop;     // 0: docs/报告.txt, 1: the folder, 2: elsewhere/报告.txt
+    std::vector<Text> opened;  // folder names, in the order they open
   };
   const Case cases[] = {
       {Location::Custom, {0, 2, 1, 0}, {"报告bak", "photosbak"}},
@@ -443,8 +444,8 @@ TEST_F(RunBackup, ExistingBackupsAreNeverReplaced) {
   write_file(join_path(folder, "报告" + kTime + ".txt"), "older");
   run_backup(items.file);
   run_backup(items.file);
-  EXPECT_EQ(list_folder(folder), (std::vector<Text>{"报告" + kTime + " (2).txt", "报告" + kTime + " (3).txt",
-                                                    "报告" + kTime + ".txt"}));
+  EXPECT_EQ(list_folder(folder),
+            (std::vector<Text>{"报告" + kTime + " (2).txt", "报告" + kTime + " (3).txt", "报告" + kTime + ".txt"}));
   EXPECT_EQ(read_file(join_path(folder, "报告" + kTime + ".txt")), Text("older"));
   EXPECT_EQ(read_file(join_path(folder, "报告" + kTime + " (3).txt")), Text("report body"));
 
@@ -550,7 +551,8 @@ TEST_F(RunBackup, SameNamesFromTwoFoldersInTheCustomLocationBothSurvive) {
   run_backup(list_of({items.file, join_path(other, "报告.txt")}));
   Text folder = items.base() + "报告bak";
   ASSERT_EQ(list_folder(folder), (std::vector<Text>{"报告" + kTime + " (2).zip", "报告" + kTime + ".zip"}));
-  EXPECT_NE(read_file(join_path(folder, "报告" + kTime + ".zip")), read_file(join_path(folder, "报告" + kTime + " (2).zip")));
+  EXPECT_NE(read_file(join_path(folder, "报告" + kTime + ".zip")),
+            read_file(join_path(folder, "报告" + kTime + " (2).zip")));
   EXPECT_EQ(status(), kSucceeded);
 }
 
@@ -706,8 +708,8 @@ TEST_F(RunBackup, ANetworkShareServesAsTheCustomFolder) {
   ASSERT_FALSE(share.host().empty());
   Items items;
   struct Case {
-    Text custom;      // the custom folder as picked
-    Text host;        // the same folder through the drive path
+    Text custom;       // the custom folder as picked
+    Text host;         // the same folder through the drive path
     bool press_first;  // the custom-folder label pressed before any backup
   };
   const Case cases[] = {
@@ -752,8 +754,9 @@ TEST_F(RunBackup, ANetworkShareServesAsTheCustomFolder) {
     EXPECT_EQ(list_folder(host_file_folder),
               (std::vector<Text>{"报告" + kTime + " (2).txt", "报告" + kTime + " (2).zip", "报告" + kTime + ".txt",
                                  "报告" + kTime + ".zip"}));
-    EXPECT_EQ(list_folder(host_tree_folder), (std::vector<Text>{"photos" + kTime, "photos" + kTime + " (2)",
-                                                                "photos" + kTime + " (2).zip", "photos" + kTime + ".zip"}));
+    EXPECT_EQ(list_folder(host_tree_folder),
+              (std::vector<Text>{"photos" + kTime, "photos" + kTime + " (2)", "photos" + kTime + " (2).zip",
+                                 "photos" + kTime + ".zip"}));
     for (const Text& stamp : {kTime, kTime + " (2)"}) {
       EXPECT_EQ(read_file(join_path(host_file_folder, "报告" + stamp + ".txt")), Text("report body"));
       const Text copy = join_path(host_tree_folder, "photos" + stamp);
@@ -847,8 +850,8 @@ TEST_F(RunBackup, NamesTheCodePageCannotHoldAreNeverReplaced) {
       EXPECT_EQ(status(), kFailed);
     }
   }
-  EXPECT_EQ(wide_names(docs), (std::vector<std::wstring>{L"memo.txt", L"memo.txt ", L"pate.txt", L"p\u00e2te.txt",
-                                                         L"\ud55c.txt"}))
+  EXPECT_EQ(wide_names(docs),
+            (std::vector<std::wstring>{L"memo.txt", L"memo.txt ", L"pate.txt", L"p\u00e2te.txt", L"\ud55c.txt"}))
       << "no backup folder was made for another file";
 
   const Text docs_path = join_path(scratch.path(), "docs");
@@ -929,11 +932,16 @@ TEST(RootPath, NamesOnlyWholeDrivesAndTheRoot) {
     bool root;
   };
 #ifdef _WIN32
-  const Case cases[] = {{"C:\\", true},           {"C:", true},
-                        {"d:\\ ", true},          {"\\", true},
-                        {"\\\\server\\share", true}, {"\\\\server\\share\\", true},
-                        {"\\\\server", true},     {"C:\\a", false},
-                        {"\\\\server\\share\\x", false}, {"C:\\淺", false}};
+  const Case cases[] = {{"C:\\", true},
+                        {"C:", true},
+                        {"d:\\ ", true},
+                        {"\\", true},
+                        {"\\\\server\\share", true},
+                        {"\\\\server\\share\\", true},
+                        {"\\\\server", true},
+                        {"C:\\a", false},
+                        {"\\\\server\\share\\x", false},
+                        {"C:\\淺", false}};
 #else
   const Case cases[] = {{"/", true}, {"//", true}, {" / ", true}, {"/a", false}, {"/a/", false}, {"/淺", false}};
 #endif
@@ -1048,8 +1056,8 @@ class ArchiveWindowWatch {
       const bool named = create->lpszName && !IS_INTRESOURCE(create->lpszName);
       if (!(create->style & WS_CHILD) && named && std::strcmp(create->lpszName, "备份") == 0) {
         HWND window = reinterpret_cast<HWND>(w);
-        original() = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watched)));
+        original() =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watched)));
       }
     }
     return CallNextHookEx(nullptr, code, w, l);
@@ -1095,8 +1103,8 @@ class Poll {
 };
 
 TEST(ProgressWindow, DisablesTheOtherWindowsFromItsOpening) {
-  HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
-                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
   ASSERT_TRUE(other);
   {
     std::unique_ptr<Progress> progress = open_progress_window(ProgressKind::Archive, "photos");
@@ -1223,8 +1231,8 @@ TEST(ProgressWindow, AppearsAfterHalfASecondWithTitleNameAndPercentageAndCloses)
       int percent;
     };
     const Case cases[] = {
-        {archive_state(42, 100, 1, 10), 42},      // by the bytes
-        {archive_state(0, 0, 3, 4), 75},          // no bytes at all: by the entries
+        {archive_state(42, 100, 1, 10), 42},  // by the bytes
+        {archive_state(0, 0, 3, 4), 75},      // no bytes at all: by the entries
         {archive_state(250, 100, 10, 10), 100},
     };
     for (const Case& c : cases) {

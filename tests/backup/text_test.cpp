@@ -43,13 +43,7 @@ TEST(TrimSpaces, CutsRunsOfSpacesAtBothEndsOnly) {
   struct Case {
     Text in, out;
   } cases[] = {
-      {"  a b  ", "a b"},
-      {"a", "a"},
-      {"   ", ""},
-      {"", ""},
-      {"a\t", "a\t"},
-      {"\ta ", "\ta"},
-      {"a\r\n", "a\r\n"},
+      {"  a b  ", "a b"}, {"a", "a"}, {"   ", ""}, {"", ""}, {"a\t", "a\t"}, {"\ta ", "\ta"}, {"a\r\n", "a\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(trim_spaces(c.in), c.out) << c.in;
 }
@@ -57,7 +51,9 @@ TEST(TrimSpaces, CutsRunsOfSpacesAtBothEndsOnly) {
 #ifdef _WIN32
 // Code page 936: 淺 is 0x9C 0x5C, its second byte the value of a backslash.
 TEST(CodePage936, SecondBytesAreNeverSeparators) {
-  const Text name = "D:\\a\x9C\x5C" "b";
+  const Text name =
+      "D:\\a\x9C\x5C"
+      "b";
   EXPECT_EQ(last_position(name, "\\"), 3);
   EXPECT_EQ(last_position("\x9C\x5C", "\\"), -1);
   EXPECT_EQ(char_length("\x9C\x5C", 0), 2u);
@@ -65,7 +61,9 @@ TEST(CodePage936, SecondBytesAreNeverSeparators) {
 }
 
 TEST(CodePage936, FullWidthSpacesAreTrimmedWholeCharactersOnly) {
-  EXPECT_EQ(trim_spaces("\xA1\xA1" "a\xA1\xA1 "), "a");
+  EXPECT_EQ(trim_spaces("\xA1\xA1"
+                        "a\xA1\xA1 "),
+            "a");
   // 啊 (0xB0 0xA1) followed by a stray 0xA1: no full-width space at its end.
   EXPECT_EQ(trim_spaces("\xB0\xA1\xA1"), "\xB0\xA1\xA1");
 }
@@ -91,7 +89,9 @@ TEST(Utf8, CharactersAreWholeSequences) {
 }
 
 TEST(Utf8, IdeographicSpacesAreTrimmed) {
-  EXPECT_EQ(trim_spaces("\xE3\x80\x80" "文 \xE3\x80\x80"), "文");
+  EXPECT_EQ(trim_spaces("\xE3\x80\x80"
+                        "文 \xE3\x80\x80"),
+            "文");
   EXPECT_EQ(trim_spaces("文\xE3\x80\x80x"), "文\xE3\x80\x80x");
 }
 #endif

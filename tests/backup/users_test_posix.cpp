@@ -3,9 +3,9 @@
 // planted never receives a backup, and temporaries that a killed run left
 // behind are cleared while those of a running backup stay. The users are
 // real (useradd); the victim's backups run in a child process under its ids.
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "base/program.h"
 #include "backup/run_backup.h"
 #include "base/held_folder.h"
+#include "base/program.h"
 #include "shell/shell.h"
 #include "support/fs.h"
 #include "support/process.h"

@@ -8,9 +8,9 @@
 
 #include <fstream>
 
+#include "app/help_window.h"
 #include "base/program_folder.h"
 #include "help/help_actions.h"
-#include "app/help_window.h"
 #include "help/help_layout.h"
 #include "help/help_text.h"
 #include "shell/shell.h"
@@ -18,14 +18,12 @@
 namespace tamsel {
 namespace {
 
-constexpr char kShellFolders[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
 Text read_desktop_value() {
   char value[MAX_PATH * 2] = {};
   DWORD size = sizeof value - 1;
-  if (RegGetValueA(HKEY_CURRENT_USER, kShellFolders, "Desktop", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ |
-                                                                     RRF_NOEXPAND,
+  if (RegGetValueA(HKEY_CURRENT_USER, kShellFolders, "Desktop", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
                    nullptr, value, &size) != ERROR_SUCCESS) {
     return Text();
   }

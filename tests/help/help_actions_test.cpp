@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "base/program.h"
-#include "base/events.h"
-#include "base/clock.h"
-#include "help/help_actions.h"
 #include "app/help_window.h"
+#include "base/clock.h"
+#include "base/events.h"
+#include "base/program.h"
+#include "help/help_actions.h"
 #include "help/help_layout.h"
 #include "help/help_text.h"
 #include "shell/shell.h"
@@ -35,16 +35,11 @@ std::vector<std::string> split_lines(const Text& text) {
 
 TEST(HelpText, TenLinesWithBlankLinesBetweenTheParagraphs) {
   const std::vector<std::string> expected = {
-      "",
-      "1.功能：“文件”，或“文件夹”备份。",
-      "",
-      "2.使用：拖放“文件”，或“文件夹”到“窗体”，即可完成备份。",
-      "",
-      "3.说明：",
-      "",
-      "   文件，默认备份目录：“文件名+bak”，备份格式：“文件名+时间” 。",
-      "",
-      "   文件夹，默认备份目录：“文件夹+bak”，备份格式：“文件夹+时间” 。",
+      "", "1.功能：“文件”，或“文件夹”备份。",
+      "", "2.使用：拖放“文件”，或“文件夹”到“窗体”，即可完成备份。",
+      "", "3.说明：",
+      "", "   文件，默认备份目录：“文件名+bak”，备份格式：“文件名+时间” 。",
+      "", "   文件夹，默认备份目录：“文件夹+bak”，备份格式：“文件夹+时间” 。",
   };
   const Text text = help_text();
   EXPECT_EQ(split_lines(text), expected);
@@ -88,8 +83,8 @@ TEST_F(HomepageTest, OddSecondsOpenTheFirstAddressEvenSecondsTheSecond) {
   const struct {
     int second;
     const char* address;
-  } cases[] = {{7, kFirstHomepage},  {8, kSecondHomepage},  {0, kSecondHomepage},
-               {1, kFirstHomepage},  {59, kFirstHomepage},  {58, kSecondHomepage}};
+  } cases[] = {{7, kFirstHomepage}, {8, kSecondHomepage}, {0, kSecondHomepage},
+               {1, kFirstHomepage}, {59, kFirstHomepage}, {58, kSecondHomepage}};
   for (const auto& c : cases) {
     pinned_second = c.second;
     opened_.clear();

@@ -9,7 +9,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
-#include "help/help_layout.h"
 #include "app/help_window.h"
 #include "help/help_layout.h"
 #include "help/help_text.h"

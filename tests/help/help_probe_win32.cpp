@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "help/help_layout.h"
 #include "app/help_window.h"
 #include "help/help_layout.h"
 #include "help/help_text.h"
@@ -99,8 +98,8 @@ struct OtherWindow::Parts {
 };
 
 OtherWindow::OtherWindow() : parts_(std::make_unique<Parts>()) {
-  parts_->window = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
-                                   100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  parts_->window = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 OtherWindow::~OtherWindow() { DestroyWindow(parts_->window); }

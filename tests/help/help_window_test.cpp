@@ -4,11 +4,10 @@
 
 #include <vector>
 
-#include "base/program.h"
-#include "base/clock.h"
-#include "help/help_actions.h"
-#include "help/help_layout.h"
 #include "app/help_window.h"
+#include "base/clock.h"
+#include "base/program.h"
+#include "help/help_actions.h"
 #include "help/help_layout.h"
 #include "help/help_text.h"
 #include "help_probe.h"
@@ -52,8 +51,7 @@ TEST(HelpWindow, ControlsTextAndPlaces) {
       EXPECT_EQ(place.y, expected.place.y) << index;
       EXPECT_EQ(place.width, expected.place.width) << index;
       EXPECT_EQ(place.height, expected.place.height) << index;
-      EXPECT_EQ(probe::text_of(expected.id), expected.text ? Text(expected.text) : help_text())
-          << index;
+      EXPECT_EQ(probe::text_of(expected.id), expected.text ? Text(expected.text) : help_text()) << index;
     }
     EXPECT_TRUE(probe::has_focus(HelpControl::编辑框1));
   });

@@ -90,10 +90,9 @@ TEST(HelpWindowQt, DraggingTheBackgroundMovesTheWindow) {
     const QPoint start = help->pos();
     const QPoint local(136, 195);  // between and below the buttons
     ASSERT_EQ(help->childAt(local), nullptr);
-    auto send = [help, local](QEvent::Type type, QPoint at, Qt::MouseButton button,
-                              Qt::MouseButtons held) {
-      QMouseEvent event(type, QPointF(at), QPointF(help->mapToGlobal(local) + (at - local)),
-                        button, held, Qt::NoModifier);
+    auto send = [help, local](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent event(type, QPointF(at), QPointF(help->mapToGlobal(local) + (at - local)), button, held,
+                        Qt::NoModifier);
       QApplication::sendEvent(help, &event);
     };
     send(QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "help/help_layout.h"
 #include "app/help_window.h"
 #include "help/help_layout.h"
 #include "help/help_text.h"
@@ -61,8 +60,7 @@ TEST(HelpWindowWin32, FrameIsAFixedOwnedWindowOnTop) {
     // The background drags the window like its caption bar.
     POINT background{136, 195};
     ClientToScreen(help, &background);
-    EXPECT_EQ(SendMessageA(help, WM_NCHITTEST, 0, MAKELPARAM(background.x, background.y)),
-              HTCAPTION);
+    EXPECT_EQ(SendMessageA(help, WM_NCHITTEST, 0, MAKELPARAM(background.x, background.y)), HTCAPTION);
   });
 }
 
@@ -92,8 +90,7 @@ TEST(HelpWindowWin32, ControlsFontEditStylesAndColours) {
 
     // Black text on the button face.
     HDC dc = GetDC(edit);
-    LRESULT brush = SendMessageA(help, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
-                                 reinterpret_cast<LPARAM>(edit));
+    LRESULT brush = SendMessageA(help, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit));
     EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_BTNFACE));
     EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));

@@ -22,8 +22,7 @@ namespace {
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
   xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name),
-                            nullptr);
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
   xcb_atom_t a = XCB_ATOM_NONE;
   if (reply) a = reply->atom;
   free(reply);
@@ -51,10 +50,8 @@ TEST(HelpWindowOnX11, StaysAboveAndOffTaskbarsAndPagers) {
   QTimer::singleShot(300, [&] {
     QWidget* help = QApplication::activeModalWidget();
     ASSERT_NE(help, nullptr);
-    const std::set<xcb_atom_t> states =
-        net_wm_states(c, static_cast<xcb_window_t>(help->winId()));
-    for (const char* name :
-         {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
+    const std::set<xcb_atom_t> states = net_wm_states(c, static_cast<xcb_window_t>(help->winId()));
+    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
       EXPECT_TRUE(states.count(atom(c, name))) << name;
     }
     checked = true;

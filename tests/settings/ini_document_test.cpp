@@ -89,12 +89,9 @@ TEST(IniStore, ChangesOneValueAndKeepsEverythingElse) {
 
 TEST(IniStore, RefusesWhatOneLineCannotHold) {
   const StoreCase cases[] = {
-      {"[dir]\nRoute=old\n", "dir", "Route", "a\nb", nullptr},
-      {"[dir]\nRoute=old\n", "dir", "Route", "a\rb", nullptr},
-      {"[dir]\nRoute=old\n", "dir", "Route=x", "v", nullptr},
-      {"[dir]\nRoute=old\n", "d]ir", "Route", "v", nullptr},
-      {"[dir]\nRoute=old\n", "dir", "  ", "v", nullptr},
-      {"[dir]\nRoute=old\n", "", "Route", "v", nullptr},
+      {"[dir]\nRoute=old\n", "dir", "Route", "a\nb", nullptr}, {"[dir]\nRoute=old\n", "dir", "Route", "a\rb", nullptr},
+      {"[dir]\nRoute=old\n", "dir", "Route=x", "v", nullptr},  {"[dir]\nRoute=old\n", "d]ir", "Route", "v", nullptr},
+      {"[dir]\nRoute=old\n", "dir", "  ", "v", nullptr},       {"[dir]\nRoute=old\n", "", "Route", "v", nullptr},
       {"[dir]\nRoute=old\n", "dir", "[Route", "v", nullptr},
   };
   for (const StoreCase& c : cases) {
@@ -105,8 +102,8 @@ TEST(IniStore, RefusesWhatOneLineCannotHold) {
 }
 
 TEST(IniStore, WhatIsStoredReadsBackUnchanged) {
-  const char* values[] = {"", "yes", " lead", "trail ", "\"both\"", "'single'", "\"open", "a=b", ";semi",
-                          "[bracket]", "/home/用户/备份 淺", "tab\tinside"};
+  const char* values[] = {"",       "yes", " lead", "trail ",    "\"both\"",           "'single'",
+                          "\"open", "a=b", ";semi", "[bracket]", "/home/用户/备份 淺", "tab\tinside"};
   for (const char* value : values) {
     std::string content = "[dir]\nChoice=yes\n";
     ASSERT_TRUE(ini_store(content, "dir", "Route", value));

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <random>
 
-#include "base/program.h"
+#include "backup/names.h"
 #include "base/controls.h"
 #include "base/events.h"
+#include "base/program.h"
 #include "base/program_folder.h"
-#include "backup/names.h"
 #include "settings/settings_file.h"
 #include "settings/settings_handlers.h"
 #include "shell/shell.h"
@@ -30,9 +30,9 @@
 namespace tamsel {
 namespace {
 
+using tamsel::join_path;
 using test::exists;
 using test::is_dir;
-using tamsel::join_path;
 using test::list_folder;
 using test::make_folder;
 using test::read_file;
@@ -87,7 +87,7 @@ class Settings : public ::testing::Test {
             controls_.selected(Control::单选框3), controls_.selected(Control::单选框4)};
   }
 
-  ProgramScope scope_;  // first made, last gone: a context of this test's own
+  ProgramScope scope_;        // first made, last gone: a context of this test's own
   test::TempFolder scratch_;  // on Linux also the user's home folder
   MemoryControls controls_;
   std::vector<Text> opened_;
@@ -153,10 +153,8 @@ TEST_F(Settings, RadioClickWritesItsKeyAtOnce) {
     const char* value;
   };
   const Case cases[] = {
-      {Control::单选框2, "zip", "zips", "yes"},
-      {Control::单选框4, "dir", "Choice", "no"},
-      {Control::单选框1, "zip", "zips", "no"},
-      {Control::单选框3, "dir", "Choice", "yes"},
+      {Control::单选框2, "zip", "zips", "yes"},   {Control::单选框4, "dir", "Choice", "no"},
+      {Control::单选框1, "zip", "zips", "no"},    {Control::单选框3, "dir", "Choice", "yes"},
       {Control::单选框3, "dir", "Choice", "yes"},  // a click on the selected one writes again
   };
   attach_settings_handlers();

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/program.h"
-#include "base/controls.h"
-#include "base/events.h"
 #include "app/main_window.h"
 #include "backup/names.h"
+#include "base/controls.h"
+#include "base/events.h"
+#include "base/program.h"
 #include "settings/settings_file.h"
 #include "settings/settings_handlers.h"
 #include "shell/shell.h"
@@ -41,9 +41,7 @@ class Window {
     if (owner_) DestroyWindow(owner_);
   }
   bool exists() const { return main_window() != nullptr; }
-  bool checked(Control radio) const {
-    return SendMessageA(control_window(radio), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  }
+  bool checked(Control radio) const { return SendMessageA(control_window(radio), BM_GETCHECK, 0, 0) == BST_CHECKED; }
   Text label_text() const { return test::window_text(control_window(Control::标签1)); }
   void click(Control control) { SendMessageA(control_window(control), BM_CLICK, 0, 0); }
   void press_label() {

@@ -195,8 +195,8 @@ TEST(CopyFaults, ACopySurvivesAPowerCutRightAfterSuccess) {
 TEST(CopyFaults, WithoutRenameNoreplaceNothingIsReplacedEither) {
   TempFolder tmp;
   make_tree(tmp / "tree");
-  for (const std::vector<Text>& faults : {std::vector<Text>{"--no-rename-noreplace"},
-                                          std::vector<Text>{"--no-rename-noreplace", "--no-link"}}) {
+  for (const std::vector<Text>& faults :
+       {std::vector<Text>{"--no-rename-noreplace"}, std::vector<Text>{"--no-rename-noreplace", "--no-link"}}) {
     SCOPED_TRACE(faults.size());
     FaultFs share(faults);
     REQUIRE_MOUNTED(share);

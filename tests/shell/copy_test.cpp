@@ -31,8 +31,7 @@ FILETIME file_time(ULONGLONG value) {
 }
 
 void make_file(const Text& path, const Text& data, ULONGLONG time) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
   DWORD written = 0;
   WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
@@ -59,8 +58,7 @@ std::map<Text, Text> describe(const Text& root, const Text& rel = Text()) {
       continue;
     }
     Text data = read_file(root + "\\" + child).value_or("<unreadable>");
-    ULONGLONG time = (ULONGLONG{found.ftLastWriteTime.dwHighDateTime} << 32) |
-                     found.ftLastWriteTime.dwLowDateTime;
+    ULONGLONG time = (ULONGLONG{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime;
     tree[child] = "F " + std::to_string(time) + " " + data;
   } while (FindNextFileA(find, &found));
   FindClose(find);
@@ -127,8 +125,8 @@ class Window {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "TamselCopyTestWindow";
     RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, wc.lpszClassName, "copy test", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                              nullptr, nullptr, wc.hInstance, nullptr);
+    window_ = CreateWindowExA(0, wc.lpszClassName, "copy test", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                              wc.hInstance, nullptr);
   }
   ~Window() { DestroyWindow(window_); }
   HWND get() const { return window_; }
@@ -213,9 +211,9 @@ int main(int argc, char** argv) {
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -294,8 +292,16 @@ Text pattern(std::size_t size) {
 // File names that would break a copy that went through a shell, a copy that
 // treats names as text, or one that passes names as options.
 const std::vector<Text> kOddNames = {
-    "it's \"quoted\"; $HOME `id` & | *", "-rf", "--help", "line\nbreak", " leading space",
-    "中文名字.txt", "emoji 😀.txt", "\xFF\xFE not utf-8", "back\\slash", "trailing dot.",
+    "it's \"quoted\"; $HOME `id` & | *",
+    "-rf",
+    "--help",
+    "line\nbreak",
+    " leading space",
+    "中文名字.txt",
+    "emoji 😀.txt",
+    "\xFF\xFE not utf-8",
+    "back\\slash",
+    "trailing dot.",
 };
 
 // A tree with nested and empty folders, read-only files and folders, odd
@@ -307,8 +313,8 @@ void make_rich_tree(const Text& root) {
     ASSERT_EQ(mkdir((root + "/" + folder).c_str(), 0755), 0) << folder;
   }
   ASSERT_NO_FATAL_FAILURE(make_file(root + "/a.txt", "alpha", 0644, at(1500000000, 1)));
-  ASSERT_NO_FATAL_FAILURE(make_file(root + "/nested/deeper/deepest/big.bin", pattern(2621441), 0640,
-                                     at(1500000001, 123456789)));
+  ASSERT_NO_FATAL_FAILURE(
+      make_file(root + "/nested/deeper/deepest/big.bin", pattern(2621441), 0640, at(1500000001, 123456789)));
   ASSERT_NO_FATAL_FAILURE(make_file(root + "/nested/empty-file", "", 0600, at(1500000002, 2)));
   ASSERT_NO_FATAL_FAILURE(make_file(root + "/read-only.txt", "keep", 0444, at(1500000003, 3)));
   ASSERT_NO_FATAL_FAILURE(make_file(root + "/run.sh", "#!/bin/sh\n", 0755, at(1500000004, 4)));
@@ -340,8 +346,8 @@ TEST(ShellCopy, CopiesAFileWithDataModeAndTime) {
     std::size_t size;
     mode_t mode;
   };
-  for (const Case& c : {Case{"empty", 0, 0640}, Case{"read-only, several blocks", 3145729, 0444},
-                        Case{"executable", 17, 0755}}) {
+  for (const Case& c :
+       {Case{"empty", 0, 0640}, Case{"read-only, several blocks", 3145729, 0444}, Case{"executable", 17, 0755}}) {
     SCOPED_TRACE(c.what);
     TempFolder dir;
     ASSERT_NO_FATAL_FAILURE(make_file(dir / "report.txt", pattern(c.size), c.mode, at(1600000000, 42)));
@@ -438,7 +444,8 @@ TEST(ShellCopy, NeverReplacesWhatExists) {
   };
   const Case targets[] = {
       {"file", [](const Text& p) { make_file(p, "old", 0644, at(1300000000, 0)); }},
-      {"folder", [](const Text& p) {
+      {"folder",
+       [](const Text& p) {
          mkdir(p.c_str(), 0755);
          make_file(p + "/a.txt", "old", 0644, at(1300000000, 0));
        }},
@@ -536,8 +543,7 @@ class ShellCopyAsOtherUser : public testing::Test {
     for (const char* folder : {"a", "m", "z"}) {
       ASSERT_EQ(mkdir((dir / "src/" + folder).c_str(), 0755), 0);
       for (const char* file : {"1.txt", "2.txt"}) {
-        ASSERT_NO_FATAL_FAILURE(make_file(dir / "src/" + folder + "/" + file, pattern(70000), 0644,
-                                           at(1600000000, 5)));
+        ASSERT_NO_FATAL_FAILURE(make_file(dir / "src/" + folder + "/" + file, pattern(70000), 0644, at(1600000000, 5)));
       }
     }
   }
@@ -558,9 +564,7 @@ TEST_F(ShellCopyAsOtherUser, FailureInMidTreeLeavesNoPartialCopy) {
     void (*spoil)(const Text& src);
   };
   const Case cases[] = {
-      {"unreadable file", [](const Text& src) {
-         make_file(src + "/m/secret", "secret", 0600, at(1600000000, 0));
-       }},
+      {"unreadable file", [](const Text& src) { make_file(src + "/m/secret", "secret", 0600, at(1600000000, 0)); }},
       {"unreadable folder", [](const Text& src) { ASSERT_EQ(mkdir((src + "/m/private").c_str(), 0700), 0); }},
   };
   for (const Case& c : cases) {
@@ -636,14 +640,12 @@ class ProgramWindow : public QWidget {
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       QCoreApplication::postEvent(
           handle, new QMouseEvent(type, at, mapToGlobal(at), Qt::LeftButton,
-                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                  Qt::NoModifier));
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
     }
     const QPoint drop_at(150, 50);
-    QCoreApplication::postEvent(handle, new QDragEnterEvent(drop_at, Qt::CopyAction, &mime,
-                                                            Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(handle, new QDropEvent(drop_at, Qt::CopyAction, &mime,
-                                                       Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(handle,
+                                new QDragEnterEvent(drop_at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(handle, new QDropEvent(drop_at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(handle, new QCloseEvent());
   }
   int clicks = 0;
@@ -673,8 +675,7 @@ class ShellCopyDialog : public testing::Test {
 TEST_F(ShellCopyDialog, AppearsOnALongCopyAndCancelRemovesTheCopy) {
   ASSERT_EQ(mkdir((dir / "src").c_str(), 0755), 0);
   for (int i = 0; i < 40; ++i) {
-    ASSERT_NO_FATAL_FAILURE(
-        make_file(dir / "src/file" + std::to_string(i), pattern(50000), 0644, at(1600000000, i)));
+    ASSERT_NO_FATAL_FAILURE(make_file(dir / "src/file" + std::to_string(i), pattern(50000), 0644, at(1600000000, i)));
   }
   for (bool cancel : {false, true}) {
     SCOPED_TRACE(cancel ? "cancelled" : "to the end");

@@ -112,8 +112,7 @@ class MovedDesktop {
       return;
     }
     DWORD size = sizeof former_;
-    had_ = RegQueryValueExA(key_, "Desktop", nullptr, &type_, reinterpret_cast<BYTE*>(former_), &size) ==
-           ERROR_SUCCESS;
+    had_ = RegQueryValueExA(key_, "Desktop", nullptr, &type_, reinterpret_cast<BYTE*>(former_), &size) == ERROR_SUCCESS;
     former_size_ = size;
     moved_ = RegSetValueExA(key_, "Desktop", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
                             static_cast<DWORD>(folder.size() + 1)) == ERROR_SUCCESS;
@@ -165,8 +164,8 @@ class Shortcut : public ::testing::Test {
   // Reads a link back through the shell and gives its target.
   static Text target_of(const Text& link) {
     com_ptr<IShellLinkA> shell_link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                shell_link.put_void())))
+    if (FAILED(
+            CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, shell_link.put_void())))
       return "no shell link";
     com_ptr<IPersistFile> file;
     if (FAILED(shell_link->QueryInterface(IID_IPersistFile, file.put_void()))) return "no persist";
@@ -285,14 +284,11 @@ TEST(Shortcut, ExecQuotesEveryAwkwardCharacter) {
   struct Case {
     Text target, exec;
   } cases[] = {
-      {"/opt/t/tamsel", "\"/opt/t/tamsel\""},
-      {"/opt/my tools/tamsel", "\"/opt/my tools/tamsel\""},
-      {"/opt/a\"b/t", "\"/opt/a\\\\\"b/t\""},    // \" then the string escape of the backslash
-      {"/opt/$HOME/t", "\"/opt/\\\\$HOME/t\""},
-      {"/opt/`x`/t", "\"/opt/\\\\`x\\\\`/t\""},
+      {"/opt/t/tamsel", "\"/opt/t/tamsel\""},   {"/opt/my tools/tamsel", "\"/opt/my tools/tamsel\""},
+      {"/opt/a\"b/t", "\"/opt/a\\\\\"b/t\""},  // \" then the string escape of the backslash
+      {"/opt/$HOME/t", "\"/opt/\\\\$HOME/t\""}, {"/opt/`x`/t", "\"/opt/\\\\`x\\\\`/t\""},
       {"/opt/a\\b/t", "\"/opt/a\\\\\\\\b/t\""},  // \\ for Exec, each escaped again
-      {"/opt/100%/t", "\"/opt/100%%/t\""},
-      {"/opt/a\nb/t", "\"/opt/a\\nb/t\""},
+      {"/opt/100%/t", "\"/opt/100%%/t\""},      {"/opt/a\nb/t", "\"/opt/a\\nb/t\""},
       {"/opt/-x;y/t", "\"/opt/-x;y/t\""},
   };
   for (const Case& c : cases) EXPECT_EQ(exec_quoted(c.target), c.exec) << c.target;
@@ -416,9 +412,9 @@ TEST(DesktopFolder, ComesFromUserDirs) {
   EXPECT_EQ(desktop_dir_from_user_dirs("XDG_DOWNLOAD_DIR=\"$HOME/d\"\n", "/home/u"), "");
   EXPECT_EQ(desktop_dir_from_user_dirs("XDG_DESKTOP_DIR=relative\n", "/home/u"), "");
   // The file is read the way a shell sources it: the last setting counts.
-  EXPECT_EQ(desktop_dir_from_user_dirs("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n",
-                                       "/home/u"),
-            "/home/u/桌面");
+  EXPECT_EQ(
+      desktop_dir_from_user_dirs("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n", "/home/u"),
+      "/home/u/桌面");
 }
 #endif
 

@@ -26,7 +26,7 @@ constexpr const char* kPrintMode = "--print-program-folder";
 
 #ifdef _WIN32
 const Text kFolderName = "\xCE\xC4 \xC4\xBF";  // 文 目
-const Text kExeName = "\x9C\x5C.exe";            // 淺.exe
+const Text kExeName = "\x9C\x5C.exe";          // 淺.exe
 
 Text own_path() {
   char buffer[MAX_PATH * 4];
@@ -40,8 +40,7 @@ bool run(const Text& exe, const Text& out) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process))
+  if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
     return false;
   const unique_file thread(process.hThread);
   const unique_file child(process.hProcess);
@@ -84,7 +83,7 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningProgramWithoutASeparator) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], tamsel::kPrintMode) == 0) {
     return tamsel::test::write_file(argv[2], tamsel::program_folder() + "\n" + tamsel::executable_name() + "\n") ? 0
-                                                                                                                  : 1;
+                                                                                                                 : 1;
   }
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

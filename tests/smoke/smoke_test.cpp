@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "base/program.h"
 #include "base/controls.h"
+#include "base/program.h"
 
 #ifdef _WIN32
 #include <windows.h>

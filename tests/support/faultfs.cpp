@@ -41,8 +41,8 @@ struct Node {
   mode_t mode = 0;
   nlink_t links = 1;
   struct timespec mtime {};
-  std::string data;          // a file's bytes or a link's target, as programs see them
-  std::string durable_data;  // as of the last fsync()
+  std::string data;                              // a file's bytes or a link's target, as programs see them
+  std::string durable_data;                      // as of the last fsync()
   std::map<std::string, ino_t> entries;          // a folder's names
   std::map<std::string, ino_t> durable_entries;  // as of the last fsync() of the folder
 };
@@ -405,9 +405,12 @@ struct Option {
 std::vector<char*> parse(int argc, char** argv) {
   std::vector<char*> rest;
   std::string read_error, slow, rewritten;
-  const Option options[] = {{"--read-error=", &read_error}, {"--close-error=", &g_faults.close_error},
-                            {"--fsync-error=", &g_faults.fsync_error}, {"--slow=", &slow},
-                            {"--growing=", &g_faults.growing}, {"--rewritten=", &rewritten}};
+  const Option options[] = {{"--read-error=", &read_error},
+                            {"--close-error=", &g_faults.close_error},
+                            {"--fsync-error=", &g_faults.fsync_error},
+                            {"--slow=", &slow},
+                            {"--growing=", &g_faults.growing},
+                            {"--rewritten=", &rewritten}};
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     bool taken = false;

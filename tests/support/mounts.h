@@ -120,10 +120,10 @@ bool under_ci();
 
 // Skips the test with the reason when the file system could not be mounted;
 // under CI it fails instead.
-#define REQUIRE_MOUNTED(mount)                                              \
-  do {                                                                      \
-    if (!(mount).ok()) {                                                    \
-      if (::tamsel::test::under_ci()) FAIL() << (mount).why();              \
-      GTEST_SKIP() << "cannot mount here: " << (mount).why();               \
-    }                                                                       \
+#define REQUIRE_MOUNTED(mount)                                 \
+  do {                                                         \
+    if (!(mount).ok()) {                                       \
+      if (::tamsel::test::under_ci()) FAIL() << (mount).why(); \
+      GTEST_SKIP() << "cannot mount here: " << (mount).why();  \
+    }                                                          \
   } while (0)

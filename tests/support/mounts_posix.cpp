@@ -287,17 +287,24 @@ SshShare::SshShare(std::size_t bytes) {
   const Text config = scratch_ + "/sshd_config";
   constexpr int kPort = 2222;
   if (!public_key || !write_file(scratch_ + "/authorized_keys", *public_key) ||
-      !write_file(config, "ListenAddress 127.0.0.1\n"
-                          "Port " + std::to_string(kPort) + "\n"
-                          "HostKey " + host_key + "\n"
-                          "AuthorizedKeysFile " + scratch_ + "/authorized_keys\n"
-                          "PermitRootLogin prohibit-password\n"
-                          "PasswordAuthentication no\n"
-                          "KbdInteractiveAuthentication no\n"
-                          "UsePAM no\n"
-                          "StrictModes no\n"
-                          "PidFile none\n"
-                          "Subsystem sftp internal-sftp\n")) {
+      !write_file(config,
+                  "ListenAddress 127.0.0.1\n"
+                  "Port " +
+                      std::to_string(kPort) +
+                      "\n"
+                      "HostKey " +
+                      host_key +
+                      "\n"
+                      "AuthorizedKeysFile " +
+                      scratch_ +
+                      "/authorized_keys\n"
+                      "PermitRootLogin prohibit-password\n"
+                      "PasswordAuthentication no\n"
+                      "KbdInteractiveAuthentication no\n"
+                      "UsePAM no\n"
+                      "StrictModes no\n"
+                      "PidFile none\n"
+                      "Subsystem sftp internal-sftp\n")) {
     why_ = "cannot write the server's keys and configuration";
     return;
   }

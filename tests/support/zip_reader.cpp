@@ -12,9 +12,7 @@ namespace {
 
 constexpr std::uint64_t kKeepLimit = 16u << 20;
 
-std::uint64_t le64(const unsigned char* p) {
-  return le32(p) | static_cast<std::uint64_t>(le32(p + 4)) << 32;
-}
+std::uint64_t le64(const unsigned char* p) { return le32(p) | static_cast<std::uint64_t>(le32(p + 4)) << 32; }
 
 bool close_stream(std::FILE* f) { return std::fclose(f) == 0; }
 using unique_stream = unique_resource<std::FILE*, close_stream>;
@@ -97,8 +95,8 @@ bool check_data(File& file, Member& m) {
     int ret = Z_OK;
     while (ret != Z_STREAM_END) {
       if (z.avail_in == 0 && left > 0) {
-        std::size_t n = file.read_some(at, in.data(),
-                                       static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), left)));
+        std::size_t n =
+            file.read_some(at, in.data(), static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), left)));
         if (n == 0) break;
         at += n;
         left -= n;
@@ -159,7 +157,8 @@ Archive read_zip(const std::string& path) {
     return a;
   }
   // No comment is written, so the end record is the last 22 bytes.
-  const Bytes tail = f.at(f.size() - std::min<std::uint64_t>(f.size(), 22 + 20), std::min<std::uint64_t>(f.size(), 22 + 20));
+  const Bytes tail =
+      f.at(f.size() - std::min<std::uint64_t>(f.size(), 22 + 20), std::min<std::uint64_t>(f.size(), 22 + 20));
   const unsigned char* e = tail.data() + tail.size() - 22;
   if (le32(e) != 0x06054B50) {
     a.error = "no end record at the end";

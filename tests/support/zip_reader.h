@@ -18,9 +18,9 @@ struct Header {
   std::uint16_t dos_time = 0;
   std::uint16_t dos_date = 0;
   std::uint32_t crc = 0;
-  std::uint32_t compressed32 = 0;    // as found in the 32-bit field
+  std::uint32_t compressed32 = 0;  // as found in the 32-bit field
   std::uint32_t uncompressed32 = 0;
-  std::uint64_t compressed = 0;      // after any ZIP64 field
+  std::uint64_t compressed = 0;  // after any ZIP64 field
   std::uint64_t uncompressed = 0;
   std::string name;
   Bytes extra;
@@ -36,18 +36,18 @@ struct Member {
   Header central;
   Header local;
   std::uint64_t data_offset = 0;
-  Bytes raw;                  // the member's data as stored (kept when small)
-  std::string content;        // inflated or stored bytes (kept when small)
+  Bytes raw;            // the member's data as stored (kept when small)
+  std::string content;  // inflated or stored bytes (kept when small)
   std::uint32_t content_crc = 0;
   std::uint64_t content_size = 0;
-  bool data_ok = false;       // the data could be read to its end as its method says
+  bool data_ok = false;  // the data could be read to its end as its method says
 };
 
 struct Archive {
   bool ok = false;
   std::string error;
   std::uint64_t file_size = 0;
-  bool zip64 = false;             // ZIP64 end record and locator present
+  bool zip64 = false;  // ZIP64 end record and locator present
   std::uint16_t end_count_disk = 0, end_count = 0;
   std::uint32_t end_size = 0, end_offset = 0;
   std::uint64_t count = 0, directory_size = 0, directory_offset = 0;
