@@ -39,8 +39,12 @@ fi
 
 # The X server of this case, killed as a crash or a lost session kills it.
 display=${DISPLAY#:}
-kill -KILL "$(tr -d ' \n' </tmp/.X"$display"-lock)"
+xserver=$(tr -d ' \n' </tmp/.X"$display"-lock)
+kill -KILL "$xserver"
 for _ in $(seq 150); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+# What the killed server left behind goes, so that the display is free again.
+for _ in $(seq 50); do kill -0 "$xserver" 2>/dev/null || break; sleep 0.1; done
+rm -f "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"
 if kill -0 "$program" 2>/dev/null; then
   fail "$case: the program did not end without its X server"
 else

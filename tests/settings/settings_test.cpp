@@ -47,7 +47,9 @@ void write_settings(const Text& content) {
     make_folder(path.substr(0, cut));
   }
 #endif
-  ASSERT_TRUE(write_file(settings_path(), content));
+  const bool written = write_file(settings_path(), content);
+  const unsigned long error = test::last_error();
+  ASSERT_TRUE(written) << "system error " << error;
 }
 
 class Settings : public ::testing::Test {

@@ -29,6 +29,9 @@ class TempFolder {
 };
 
 bool write_file(const Text& path, const Text& bytes);
+// The system's code for the last failed call on this thread (errno,
+// GetLastError()), for the message of a failed check.
+unsigned long last_error();
 std::optional<Text> read_file(const Text& path);
 bool make_folder(const Text& path);  // one level
 bool exists(const Text& path);       // file or folder

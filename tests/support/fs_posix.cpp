@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -24,6 +25,8 @@ TempFolder::TempFolder(Others others) {
 TempFolder::~TempFolder() {
   if (!path_.empty()) remove_tree(path_);
 }
+
+unsigned long last_error() { return static_cast<unsigned long>(errno); }
 
 bool write_file(const Text& path, const Text& bytes) {
   unique_fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));

@@ -25,6 +25,8 @@ TempFolder::~TempFolder() {
   if (!path_.empty()) remove_tree(path_);
 }
 
+unsigned long last_error() { return GetLastError(); }
+
 bool write_file(const Text& path, const Text& bytes) {
   unique_file h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h) return false;
