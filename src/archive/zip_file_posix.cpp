@@ -16,7 +16,7 @@
 namespace tamsel {
 
 const bool kNamesAreUtf8 = true;
-const std::uint16_t kVersionMadeBy = kHostUnix | kSpecificationVersion;
+const std::uint16_t kVersionMadeBy = kHostUnix | kZipFormatVersion;
 
 namespace {
 

@@ -10,7 +10,7 @@
 namespace tamsel {
 
 const bool kNamesAreUtf8 = false;
-const std::uint16_t kVersionMadeBy = kHostNtfs | kSpecificationVersion;
+const std::uint16_t kVersionMadeBy = kHostNtfs | kZipFormatVersion;
 
 namespace {
 

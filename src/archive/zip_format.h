@@ -51,10 +51,11 @@ inline constexpr std::uint16_t kFlagDataDescriptor = 0x0008;  // sizes and CRC f
 inline constexpr std::uint16_t kFlagUtf8 = 0x0800;            // the name is UTF-8
 
 // "Version made by": the host system in the high byte, whose attributes the
-// members carry, and the specification version (2.3) in the low byte.
+// members carry, and the version of the ZIP format they follow (2.3) in the
+// low byte.
 inline constexpr std::uint16_t kHostUnix = 3 << 8;
 inline constexpr std::uint16_t kHostNtfs = 11 << 8;
-inline constexpr std::uint16_t kSpecificationVersion = 23;
+inline constexpr std::uint16_t kZipFormatVersion = 23;
 
 // External attributes: the MS-DOS attributes in the low byte, on Unix hosts
 // the st_mode in the high 16 bits.
