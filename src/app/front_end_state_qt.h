@@ -13,6 +13,6 @@ struct FrontEndState {
 };
 
 // The front end's state in the program's context, made when first needed.
-FrontEndState& front_end();
+inline FrontEndState& front_end() { return front_end_state(); }
 
 }  // namespace tamsel

@@ -66,20 +66,18 @@ class OpenedFolders {
   static constexpr int kMostWindows = 5;
 
   void open(const Text& folder) {
-    if (!seen_.insert(key(folder)).second) return;
+    if (!seen_.insert(name_key(folder)).second) return;
     if (windows_ < kMostWindows) {
       ++windows_;
       shell_open(folder);
       return;
     }
     const Text parent = parent_folder(folder);
-    if (parent != "." && parents_.insert(key(parent)).second) shell_open(parent);
+    if (parent != "." && parents_.insert(name_key(parent)).second) shell_open(parent);
   }
 
  private:
-  // The same folder under names that differ in case only is one (Windows).
-  static Text key(const Text& folder) { return name_key(folder); }
-
+  // Names that differ in case only are one folder (Windows): kept by name_key.
   std::set<Text> seen_;     // backup folders of this drop so far
   std::set<Text> parents_;  // folders opened in place of their backup folders
   int windows_ = 0;         // backup folders opened

@@ -46,6 +46,15 @@ struct Program {
 // The program's context.
 Program& program();
 
+// The front end's state in the context, made when first needed; each front
+// end defines FrontEndState, and reaches its state through this.
+template <class State = FrontEndState>
+State& front_end_state() {
+  std::shared_ptr<State>& state = program().front_end;
+  if (!state) state = std::make_shared<State>();
+  return *state;
+}
+
 // A fresh context for the length of a scope (a test, a fixture); the one
 // before comes back when it ends.
 class ProgramScope {
