@@ -142,27 +142,20 @@ void SourceFile::close() { file_.reset(); }
 
 FolderListing list_folder(const Text& folder, bool with_sizes) {
   FolderListing listing;
-  unique_dir dir(opendir(folder.c_str()));
-  if (!dir) {
+  const unique_fd opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened) {
     listing.gone = is_missing_error(errno);
     return listing;
   }
-  int dfd = dirfd(dir.get());
-  struct stat st;
-  if (fstat(dfd, &st) != 0) return listing;
-  listing.identity = identity_of(st);
-  for (;;) {
-    errno = 0;
-    struct dirent* d = readdir(dir.get());
-    if (d == nullptr) {
-      if (errno != 0) return listing;
-      break;
-    }
-    const char* n = d->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+  const int dfd = opened.get();
+  const FolderEntries read = read_folder(dfd);
+  if (!read.ok) return listing;
+  listing.identity = FileIdentity{static_cast<std::uint64_t>(read.device), static_cast<std::uint64_t>(read.inode)};
+  for (const FolderEntry& entry : read.entries) {
+    const char* n = entry.name.c_str();
     ListedName item;
-    item.name = n;
-    switch (d->d_type) {
+    item.name = entry.name;
+    switch (entry.type) {
       case DT_REG: item.kind = PathKind::file; break;
       case DT_DIR: item.kind = PathKind::folder; break;
       case DT_LNK:

@@ -4,6 +4,7 @@
 
 #include "archive/zip_file.h"
 #include "archive/zip_format.h"
+#include "base/fs_win32.h"
 #include "base/handles_win32.h"
 #include "base/wide_win32.h"
 
@@ -168,31 +169,19 @@ void SourceFile::close() { file_.reset(); }
 // the listing (and so the archive) instead of turning into a look-alike.
 FolderListing list_folder(const Text& folder, bool) {
   FolderListing listing;
-  WIN32_FIND_DATAW data;
-  std::wstring pattern = exact_wide_path(folder);
-  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
-  pattern += L'*';
-  unique_find find{FindFirstFileW(pattern.c_str(), &data)};
-  if (!find) {
-    DWORD e = GetLastError();
-    listing.gone = is_missing_error(e) && GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
-    // A folder with nothing at all in it (a drive root) lists no names.
-    if (e == ERROR_FILE_NOT_FOUND && !listing.gone) {
-      listing.ok = identity_of_path(folder, listing.identity);
-    }
+  const FolderEntries read = read_folder(exact_wide_path(folder));
+  if (!read.ok) {
+    listing.gone = is_missing_error(read.error) && GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
     return listing;
   }
   if (!identity_of_path(folder, listing.identity)) return listing;
-  do {
-    const wchar_t* n = data.cFileName;
-    if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
+  for (const FolderEntry& entry : read.entries) {
     ListedName item;
-    if (!to_ansi_exactly(n, item.name)) return listing;
-    item.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::file;
-    item.size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    if (!to_ansi_exactly(entry.name.c_str(), item.name)) return listing;
+    item.kind = is_folder(entry) ? PathKind::folder : PathKind::file;
+    item.size = entry.size;
     listing.names.push_back(std::move(item));
-  } while (FindNextFileW(find.get(), &data));
-  if (GetLastError() != ERROR_NO_MORE_FILES) return listing;
+  }
   listing.ok = true;
   return listing;
 }

@@ -32,7 +32,7 @@ inline NativeHandle native_of(HANDLE handle) { return reinterpret_cast<NativeHan
 
 // An open file; INVALID_HANDLE_VALUE stands for none.
 using unique_file = unique_resource<HANDLE, close_handle, no_file_handle>;
-// A FindFirstFileA search.
+// A FindFirstFile search.
 using unique_find = unique_resource<HANDLE, close_find, no_file_handle>;
 // A window that is destroyed with its owner (unless it is gone already).
 using unique_window = unique_resource<HWND, destroy_window>;

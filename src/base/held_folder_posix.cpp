@@ -1,7 +1,6 @@
 // Backup folders on Linux: opened without following links, checked by their
 // open handle, written through /proc/self/fd, and shared-locked while held so
 // that another run can tell a temporary being written from one left behind.
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fs_posix.h"
 #include "base/handles_posix.h"
 #include "base/held_folder.h"
 #include "base/staging.h"
@@ -43,17 +43,10 @@ bool acceptable(const struct stat& st) {
 // With the folder locked exclusively, nothing in it is being written: every
 // temporary of ours in it was left by a run that was killed or crashed.
 void remove_temporaries_in(int folder) {
-  unique_fd listed(dup(folder));
-  if (!listed) return;
-  unique_dir dir(fdopendir(listed.get()));
-  if (!dir) return;
-  static_cast<void>(listed.release());  // the listing owns it now
-  std::vector<Text> stale;
-  while (dirent* entry = readdir(dir.get())) {
-    if (is_temporary_name(entry->d_name)) stale.push_back(entry->d_name);
-  }
   const Text through = "/proc/self/fd/" + std::to_string(folder);
-  for (const Text& name : stale) remove_entry(join_path(through, name));
+  for (const FolderEntry& entry : read_folder(folder).entries) {
+    if (is_temporary_name(entry.name)) remove_entry(join_path(through, entry.name));
+  }
 }
 
 // The process's umask, read without changing it (umask() would, for every thread).

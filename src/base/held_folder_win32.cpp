@@ -3,9 +3,10 @@
 // ones that can be deleted were left by a run that was killed.
 #include <windows.h>
 
-#include "base/handles_win32.h"
+#include "base/fs_win32.h"
 #include "base/held_folder.h"
 #include "base/staging.h"
+#include "base/wide_win32.h"
 
 namespace tamsel {
 
@@ -14,15 +15,15 @@ struct HeldFolder::Handle {};
 namespace {
 
 void remove_stale_temporaries(const Text& folder) {
-  WIN32_FIND_DATAA found;
-  const Text pattern = join_path(folder, "*");
-  unique_find find(FindFirstFileA(pattern.c_str(), &found));
-  if (!find) return;
-  do {
+  const std::wstring wide = to_wide(folder);
+  for (const FolderEntry& entry : read_folder(wide).entries) {
     // Files only: a plain copy's folder may be half copied by a running shell.
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (is_temporary_name(found.cFileName)) DeleteFileA(join_path(folder, found.cFileName).c_str());
-  } while (FindNextFileA(find.get(), &found));
+    if (is_folder(entry)) continue;
+    Text name;
+    if (to_ansi_exactly(entry.name.c_str(), name) && is_temporary_name(name)) {
+      DeleteFileW((wide + L"\\" + entry.name).c_str());
+    }
+  }
 }
 
 // Makes the folder and the folders above it that are missing, as the shell's

@@ -1,5 +1,4 @@
 // Publishing, flushing and removing backups with POSIX and Linux calls.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,15 +57,9 @@ bool remove_named(int folder, const char* name) {
 
 // Removes everything in the open folder.
 bool remove_below(unique_fd folder) {
-  unique_dir dir(fdopendir(folder.get()));
-  if (!dir) return false;
-  static_cast<void>(folder.release());  // the listing owns it now
-  bool ok = true;
-  while (dirent* entry = readdir(dir.get())) {
-    const char* n = entry->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    ok = remove_named(dirfd(dir.get()), n) && ok;
-  }
+  const FolderEntries listing = read_folder(folder.get());
+  bool ok = listing.ok;
+  for (const FolderEntry& entry : listing.entries) ok = remove_named(folder.get(), entry.name.c_str()) && ok;
   return ok;
 }
 

@@ -1,7 +1,7 @@
 // Publishing and removing backups with the ANSI file functions.
 #include <windows.h>
 
-#include "base/handles_win32.h"
+#include "base/fs_win32.h"
 #include "base/staging.h"
 #include "base/wide_win32.h"
 
@@ -14,15 +14,9 @@ bool remove_wide(const std::wstring& path);
 // Everything in the folder, by the names the file system holds (UTF-16): a
 // name the code page cannot hold is removed too, never a look-alike instead.
 bool remove_folder_contents(const std::wstring& folder) {
-  WIN32_FIND_DATAW found;
-  unique_find find(FindFirstFileW((folder + L"\\*").c_str(), &found));
-  if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  bool ok = true;
-  do {
-    const wchar_t* n = found.cFileName;
-    if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
-    ok = remove_wide(folder + L"\\" + n) && ok;
-  } while (FindNextFileW(find.get(), &found));
+  const FolderEntries listing = read_folder(folder);
+  bool ok = listing.ok;
+  for (const FolderEntry& entry : listing.entries) ok = remove_wide(folder + L"\\" + entry.name) && ok;
   return ok;
 }
 

@@ -10,7 +10,6 @@
 // out (as in an archive), and permission bits and extended attributes the
 // destination cannot keep are no error; a name the destination refuses fails
 // the copy.
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
@@ -149,15 +148,11 @@ class TreeCopy {
     if (!report()) return false;
     std::vector<Text> names;
     {
-      unique_dir dir(opendir(join_path(source_, rel).c_str()));
-      if (!dir) return false;
-      errno = 0;
-      while (dirent* item = readdir(dir.get())) {
-        Text name = item->d_name;
-        if (name != "." && name != "..") names.push_back(std::move(name));
-        errno = 0;
-      }
-      if (errno != 0) return false;
+      const unique_fd opened(open(join_path(source_, rel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!opened) return false;
+      FolderEntries read = read_folder(opened.get());
+      if (!read.ok) return false;
+      for (FolderEntry& entry : read.entries) names.push_back(std::move(entry.name));
     }
     std::sort(names.begin(), names.end());
     for (const Text& name : names) {

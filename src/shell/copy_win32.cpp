@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "base/fs_win32.h"
 #include "base/handles_win32.h"
 #include "base/staging.h"
 #include "base/wide_win32.h"
@@ -22,33 +23,32 @@ Text path_list(const Text& path) {
   return list;
 }
 
-struct Found {
-  bool folder = false;
-  bool link = false;  // a junction or folder link
-  ULONGLONG size = 0;
-  ULONGLONG written = 0;  // last-write time
-};
+// The entries of a folder by their ANSI names. A name the code page cannot
+// hold fails it: the shell's ANSI copy cannot have copied that entry.
+bool list_entries(const Text& folder, std::map<Text, FolderEntry>& out) {
+  const FolderEntries listing = read_folder(to_wide(folder));
+  if (!listing.ok) return false;
+  for (const FolderEntry& entry : listing.entries) {
+    Text name;
+    if (!to_ansi_exactly(entry.name.c_str(), name)) return false;
+    out.emplace(std::move(name), entry);
+  }
+  return true;
+}
 
-// The entries of a folder by name, or the one entry a file path names.
-bool find_entries(const Text& pattern, std::map<Text, Found>& out) {
-  WIN32_FIND_DATAA data;
-  const unique_find find(FindFirstFileA(pattern.c_str(), &data));
-  if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  do {
-    const Text name = data.cFileName;
-    if (name == "." || name == "..") continue;
-    Found& f = out[name];
-    f.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    f.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    f.size = (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-    f.written = (ULONGLONG{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-  } while (FindNextFileA(find.get(), &data));
-  return GetLastError() == ERROR_NO_MORE_FILES;
+// The one entry the path names, as a listing of its folder would give it.
+bool find_entry(const Text& path, FolderEntry& out) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  out.attributes = data.dwFileAttributes;
+  out.size = (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  out.written = (ULONGLONG{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return true;
 }
 
 // A copied file is the source's version: the same size and last-write time
 // (the shell keeps the time); a file written while the shell read it is not.
-bool same_file(const Found& copy, const Found& source) {
+bool same_file(const FolderEntry& copy, const FolderEntry& source) {
   return copy.size == source.size && copy.written == source.written;
 }
 
@@ -57,25 +57,22 @@ bool same_file(const Found& copy, const Found& source) {
 // the copy must hold every file and folder of the source, each file as the
 // source is now.
 bool holds_everything(const Text& copy, const Text& source) {
-  std::map<Text, Found> from, to;
-  if (!find_entries(source + "\\*", from) || !find_entries(copy + "\\*", to)) return false;
+  std::map<Text, FolderEntry> from, to;
+  if (!list_entries(source, from) || !list_entries(copy, to)) return false;
   for (const auto& [name, f] : from) {
     auto it = to.find(name);
-    if (it == to.end() || it->second.folder != f.folder) return false;
-    if (!f.folder && !same_file(it->second, f)) return false;
-    if (f.folder && !f.link && !holds_everything(copy + "\\" + name, source + "\\" + name)) return false;
+    if (it == to.end() || is_folder(it->second) != is_folder(f)) return false;
+    if (!is_folder(f) && !same_file(it->second, f)) return false;
+    if (is_folder(f) && !is_link(f) && !holds_everything(copy + "\\" + name, source + "\\" + name)) return false;
   }
   return true;
 }
 
 // A copied file is its source's version; a copied folder holds everything in it.
 bool copy_is_whole(const Text& copy, const Text& source) {
-  std::map<Text, Found> from, to;
-  if (!find_entries(source, from) || !find_entries(copy, to) || from.size() != 1 || to.size() != 1) return false;
-  const Found& f = from.begin()->second;
-  const Found& c = to.begin()->second;
-  if (f.folder != c.folder) return false;
-  return f.folder ? holds_everything(copy, source) : same_file(c, f);
+  FolderEntry f, c;
+  if (!find_entry(source, f) || !find_entry(copy, c) || is_folder(f) != is_folder(c)) return false;
+  return is_folder(f) ? holds_everything(copy, source) : same_file(c, f);
 }
 
 // Whether path is folder or lies below it (names compared as Windows does,
@@ -101,17 +98,14 @@ bool shell_can_copy(const Text& source, const Text& target) {
   const DWORD attributes = GetFileAttributesA(source.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
-  WIN32_FIND_DATAW found;
-  unique_find find(FindFirstFileW((to_wide(source) + L"\\*").c_str(), &found));
-  if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  do {
-    const wchar_t* n = found.cFileName;
-    if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
+  const FolderEntries listing = read_folder(to_wide(source));
+  if (!listing.ok) return false;
+  for (const FolderEntry& entry : listing.entries) {
     Text name;
-    if (!to_ansi_exactly(n, name) || has_trimmed_element(name)) return false;
+    if (!to_ansi_exactly(entry.name.c_str(), name) || has_trimmed_element(name)) return false;
     if (!shell_can_copy(source + "\\" + name, target + "\\" + name)) return false;
-  } while (FindNextFileW(find.get(), &found));
-  return GetLastError() == ERROR_NO_MORE_FILES;
+  }
+  return true;
 }
 
 // Puts one copied file or folder on stable storage: the shell's copy does
@@ -134,15 +128,15 @@ bool flush_entry(const Text& path, bool folder) {
 
 // Flushes every file of the copy, then each folder after what it holds.
 bool flush_copy(const Text& path) {
-  std::map<Text, Found> entries;
-  if (!find_entries(path, entries) || entries.size() != 1) return false;
-  if (!entries.begin()->second.folder) return flush_entry(path, false);
-  std::map<Text, Found> inside;
-  if (!find_entries(path + "\\*", inside)) return false;
+  FolderEntry entry;
+  if (!find_entry(path, entry)) return false;
+  if (!is_folder(entry)) return flush_entry(path, false);
+  std::map<Text, FolderEntry> inside;
+  if (!list_entries(path, inside)) return false;
   for (const auto& [name, found] : inside) {
     const Text child = path + "\\" + name;
-    if (found.link) continue;
-    if (!(found.folder ? flush_copy(child) : flush_entry(child, false))) return false;
+    if (is_link(found)) continue;
+    if (!(is_folder(found) ? flush_copy(child) : flush_entry(child, false))) return false;
   }
   return flush_entry(path, true);
 }
