@@ -7,10 +7,27 @@
 BUILD   := build
 JOBS    ?= $(shell nproc)
 
-.PHONY: all deps deps-program linux windows-x86 windows-x64 sanitizers format test test-linux \
+.PHONY: help all deps deps-program linux windows-x86 windows-x64 sanitizers format test test-linux \
         test-windows run run-windows bench first-run screenshots dist clean
 
 all: linux windows-x86 windows-x64
+
+help:
+	@echo 'make run           build the Linux program and start it'
+	@echo 'make test          build every tree, run every test (native, Wine, sanitizers), make and check the packages'
+	@echo 'make all           build the three trees: linux, windows-x86, windows-x64'
+	@echo 'make linux | windows-x86 | windows-x64   build one tree (in build/<tree>)'
+	@echo 'make sanitizers    build the ThreadSanitizer and AddressSanitizer trees'
+	@echo 'make test-linux    the Linux tree'"'"'s tests (they run both Windows programs under Wine too)'
+	@echo 'make test-windows  the Windows trees'"'"' tests under Wine'
+	@echo 'make run-windows   start the 32-bit Windows program under Wine'
+	@echo 'make bench         the archive writer'"'"'s and the plain copy'"'"'s benchmarks (root)'
+	@echo 'make first-run     time from a clone to the first window of make run'
+	@echo 'make screenshots   the README'"'"'s pictures, into docs/'
+	@echo 'make dist          the release packages into dist/, each built twice and compared, then checked'
+	@echo 'make format        format the C++ sources with clang-format'
+	@echo 'make deps          install every Debian package the above need (deps-program: only make run'"'"'s)'
+	@echo 'make clean         remove build/ and dist/'
 
 deps:
 	@scripts/install-deps.sh

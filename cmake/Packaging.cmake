@@ -85,10 +85,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies come from dpkg-shlibdeps (Qt 6 Widgets, zlib, the C++
-# runtime); Qt's X11 display plugin comes with libqt6gui6 among them. What is
-# loaded at run time and no link shows: Qt's own Chinese translations.
+# runtime); Qt's X11 display plugin comes with libqt6gui6 among them. What
+# the program runs and no link shows: xdg-open, which opens the backup
+# folders and the home page (check-dist holds this list to the binary).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-# The font the windows' fixed layout is made for, and one for the rest of the text.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
+# The font the windows' fixed layout is made for, one for the rest of the
+# text, and Qt's own Chinese translations, which only the folder picker's
+# buttons use.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-arphic-uming, fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
 include(CPack)

@@ -52,6 +52,8 @@ test_packages=(
   # the release packages: built by CPack (dpkg-shlibdeps), checked by lintian
   # and appstreamcli, their documents compressed reproducibly
   dpkg-dev file lintian appstream gzip
+  # what tells two builds of one commit apart, when they differ
+  diffoscope-minimal
   # `make format`
   clang-format
 )
@@ -81,11 +83,31 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# Services that come with test packages (openssh-server's sshd) are never
+# started by the install: a policy-rc.d refuses every start while apt runs,
+# unless the machine has a policy of its own.
+policy=/usr/sbin/policy-rc.d
+remove_policy() { "${sudo[@]}" rm -f "$policy"; }
 if ((${#missing[@]} > 0 || added_architecture)); then
   echo "install-deps: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
+  if [[ ! -e $policy ]]; then
+    printf '#!/bin/sh\n# install-deps.sh: no service starts while test packages install\nexit 101\n' |
+      "${sudo[@]}" tee "$policy" >/dev/null
+    "${sudo[@]}" chmod 755 "$policy"
+    trap remove_policy EXIT
+  fi
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # The tests start an sshd of their own on 127.0.0.1; the system's SSH
+  # server that came with the package stays off, at boot too (masked, as
+  # `systemctl mask` does, which also works where systemd is not running).
+  if [[ " ${missing[*]} " == *" openssh-server "* ]]; then
+    echo "install-deps: masking ssh.service and ssh.socket (the tests run their own sshd)"
+    for unit in ssh.service ssh.socket; do
+      "${sudo[@]}" ln -sfn /dev/null "/etc/systemd/system/$unit"
+    done
+  fi
 fi
 
 # Wine takes its ANSI code page from the locale; tests run it as zh_CN.UTF-8
