@@ -71,7 +71,7 @@ class HelpDialog : public QDialog {
     edit->setLineWidth(2);
     QPalette colours = edit->palette();
     colours.setColor(QPalette::Base, palette().color(QPalette::Button));
-    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Text, palette().color(QPalette::ButtonText));
     edit->setPalette(colours);
     return edit;
   }

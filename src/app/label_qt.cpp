@@ -114,7 +114,8 @@ void LabelQt::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(255, 0, 0));
     draw_wrapped(painter, area, shown(text_));
   } else {
-    painter.setPen(QColor(0, 0, 0));
+    // The theme's text colour, so that a dark theme's window keeps it readable.
+    painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown(text_));
   }
 }

@@ -89,8 +89,10 @@ MainWindowQt::MainWindowQt()
   setWindowTitle(qtext(kMainWindowCaption));
   setFixedSize(kClientWidth, kClientHeight);
   setFont(main_window_font());
+  // The face of a button, with the text a theme draws on it (light or dark).
   QPalette face = palette();
   face.setColor(QPalette::Window, face.color(QPalette::Button));
+  face.setColor(QPalette::WindowText, face.color(QPalette::ButtonText));
   setPalette(face);
   setAutoFillBackground(true);
 

@@ -19,6 +19,8 @@
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -130,6 +132,78 @@ TEST_F(MainWindowQtTest, EveryTextIsWhole) {
       EXPECT_LE(metrics.height(), entry.height) << entry.text;
     }
   }
+}
+
+// Relative luminance and the contrast of two colours, as WCAG 2 measures them.
+double luminance(const QColor& c) {
+  auto linear = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a text as painted: its background is the commonest pixel,
+// its colour the pixel that stands out most from it (the core of a stroke).
+double painted_contrast(const QImage& painted) {
+  const QImage image = painted.convertToFormat(QImage::Format_RGB32);
+  std::map<QRgb, int> count;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) ++count[image.pixel(x, y)];
+  }
+  const QColor background(
+      std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+  double most = 1;
+  for (const auto& [rgb, n] : count) most = std::max(most, contrast(QColor(rgb), background));
+  return most;
+}
+
+// The palettes a desktop gives: the style's own (light) and a dark one as
+// Adwaita-dark and Fusion's dark schemes have it.
+QPalette dark_palette() {
+  QPalette p;
+  const QColor face(0x37, 0x37, 0x37), text(0xee, 0xee, 0xec);
+  for (auto role : {QPalette::Window, QPalette::Button}) p.setColor(role, face);
+  for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) p.setColor(role, text);
+  p.setColor(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
+  p.setColor(QPalette::Light, QColor(0x5a, 0x5a, 0x5a));
+  p.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+  p.setColor(QPalette::Mid, QColor(0x45, 0x45, 0x45));
+  p.setColor(QPalette::Shadow, Qt::black);
+  return p;
+}
+
+TEST(MainWindowQtThemes, EveryLabelIsReadableInALightAndADarkThemeAndTheInstructionStaysRed) {
+  const QPalette before = QApplication::palette();
+  const struct {
+    const char* name;
+    QPalette palette;
+  } themes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", dark_palette()}};
+  for (const auto& theme : themes) {
+    SCOPED_TRACE(theme.name);
+    QApplication::setPalette(theme.palette);
+    ProgramScope scope;
+    QPointer<MainWindowQt> window = create_main_window();
+    ASSERT_NE(window.data(), nullptr);
+    for (const ControlEntry& entry : main_window_controls()) {
+      if (entry.kind != ControlKind::Label) continue;
+      auto* label = static_cast<LabelQt*>(window->control(entry.id));
+      if (entry.id == Control::标签3) {
+        EXPECT_GE(red_ink_extent(label).y(), 0) << "the instruction is drawn in red";
+        continue;
+      }
+      if (label->text().empty()) label->set_text("备份：失败！");
+      const QRect area(label->mapTo(window.data(), QPoint(0, 0)), label->size());
+      EXPECT_GE(painted_contrast(window->grab(area).toImage()), 4.5) << label->text();
+    }
+    delete window.data();
+  }
+  QApplication::setPalette(before);
 }
 
 TEST_F(MainWindowQtTest, DropsAreTakenOnlyOnceRegistered) {

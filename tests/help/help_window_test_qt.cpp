@@ -49,7 +49,8 @@ TEST(HelpWindowQt, EditBoxColoursAndEnterKey) {
     EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(edit->palette().color(QPalette::Base), help->palette().color(QPalette::Button));
     EXPECT_NE(edit->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
-    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(Qt::black));
+    // The text a theme draws on a button's face: black in a light theme, light in a dark one.
+    EXPECT_EQ(edit->palette().color(QPalette::Text), help->palette().color(QPalette::ButtonText));
 
     // Enter in the edit box is a line break, not a button press.
     edit->moveCursor(QTextCursor::End);
