@@ -27,11 +27,19 @@ std::size_t index_of(Control id) { return static_cast<std::size_t>(id); }
 QString qtext(const char* text) { return QString::fromUtf8(text); }
 
 // A radio button whose click selects it and clears its partner; selecting it
-// from code leaves the partner alone.
+// from code leaves the partner alone. With its partner it is one Tab stop (the
+// selected one, or both while neither is), and the arrow keys move to the
+// partner and click it, as a dialog's radio group does on Windows.
 class RadioQt final : public QRadioButton {
  public:
-  RadioQt(const QString& text, QWidget* parent) : QRadioButton(text, parent) { setAutoExclusive(false); }
-  void set_partner(QAbstractButton* partner) { partner_ = partner; }
+  RadioQt(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+    setAutoExclusive(false);
+    QObject::connect(this, &QAbstractButton::toggled, this, [this] { update_tab_stops(); });
+  }
+  void set_partner(RadioQt* partner) {
+    partner_ = partner;
+    update_tab_stops();
+  }
 
  protected:
   void nextCheckState() override {
@@ -39,8 +47,30 @@ class RadioQt final : public QRadioButton {
     if (partner_) partner_->setChecked(false);
   }
 
+  void keyPressEvent(QKeyEvent* event) override {
+    switch (event->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+        if (partner_ && partner_->isEnabled()) {
+          partner_->setFocus(Qt::TabFocusReason);
+          partner_->click();
+        }
+        return;
+      default: QRadioButton::keyPressEvent(event);
+    }
+  }
+
  private:
-  QAbstractButton* partner_ = nullptr;
+  void update_tab_stops() {
+    if (!partner_) return;
+    const bool neither = !isChecked() && !partner_->isChecked();
+    setFocusPolicy(isChecked() || neither ? Qt::StrongFocus : Qt::ClickFocus);
+    partner_->setFocusPolicy(partner_->isChecked() || neither ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+
+  RadioQt* partner_ = nullptr;
 };
 
 class WidgetControls final : public ControlHost {
@@ -52,7 +82,11 @@ class WidgetControls final : public ControlHost {
     return widget ? widget->text() : Text();
   }
   void set_caption(Control label, const Text& text) override {
-    if (auto* widget = dynamic_cast<LabelQt*>(window_.control(label))) widget->set_text(text);
+    auto* widget = dynamic_cast<LabelQt*>(window_.control(label));
+    if (!widget) return;
+    widget->set_text(text);
+    // The custom folder is cut off at the label's edge: the whole path on hover.
+    if (label == Control::标签1) widget->setToolTip(QString::fromUtf8(text));
   }
   bool selected(Control radio) const override {
     auto* widget = dynamic_cast<RadioQt*>(window_.control(radio));
@@ -102,6 +136,10 @@ MainWindowQt::MainWindowQt()
   for (Control radio : {Control::单选框1, Control::单选框2, Control::单选框3, Control::单选框4}) {
     static_cast<RadioQt*>(control(radio))->set_partner(static_cast<RadioQt*>(control(radio_partner(radio))));
   }
+  // Tab in reading order: where backups go and its 设置, then compression, then 帮助.
+  const Control tab_order[] = {Control::单选框3, Control::单选框4, Control::按钮1,
+                               Control::单选框2, Control::单选框1, Control::按钮2};
+  for (std::size_t i = 1; i < std::size(tab_order); ++i) setTabOrder(control(tab_order[i - 1]), control(tab_order[i]));
   host_ = new WidgetControls(*this);
   program().controls = host_;
   keep_restored(*this);

@@ -206,6 +206,60 @@ TEST(MainWindowQtThemes, EveryLabelIsReadableInALightAndADarkThemeAndTheInstruct
   QApplication::setPalette(before);
 }
 
+// A keyboard user's keys in the active window: Tab in reading order with one
+// stop per radio group (its selected button), Shift+Tab back, and the arrow
+// keys choosing inside a group.
+TEST_F(MainWindowQtTest, TabGoesInReadingOrderWithOneStopPerRadioGroupAndArrowsChooseInside) {
+  std::vector<Control> activated;
+  program().events.radio_clicked = [&](Control radio) { activated.push_back(radio); };
+  set_selected(Control::单选框3, true);  // 默认
+  set_selected(Control::单选框1, true);  // no
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  auto focused = [this] {
+    for (const ControlEntry& entry : main_window_controls()) {
+      if (control(entry.id) == QApplication::focusWidget()) return entry.id;
+    }
+    return Control::标签4;  // none of the controls
+  };
+  auto walk = [&](Control from, Qt::KeyboardModifiers modifiers) {
+    control(from)->setFocus(Qt::OtherFocusReason);
+    std::vector<Control> visited;
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+      visited.push_back(focused());
+    }
+    return visited;
+  };
+  using C = Control;
+  EXPECT_EQ(walk(C::单选框3, Qt::NoModifier), (std::vector<C>{C::按钮1, C::单选框1, C::按钮2, C::单选框3, C::按钮1}));
+  EXPECT_EQ(walk(C::按钮1, Qt::ShiftModifier),
+            (std::vector<C>{C::单选框3, C::按钮2, C::单选框1, C::按钮1, C::单选框3}));
+
+  // An arrow key moves to the other button of the group and chooses it, as a click does.
+  control(C::单选框3)->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(control(C::单选框3), Qt::Key_Right);
+  EXPECT_EQ(focused(), C::单选框4);
+  EXPECT_TRUE(selected(C::单选框4));
+  EXPECT_FALSE(selected(C::单选框3));
+  EXPECT_EQ(activated, std::vector<C>{C::单选框4}) << "the choice is raised as a click";
+  EXPECT_EQ(walk(C::按钮2, Qt::NoModifier).front(), C::单选框4) << "the group's stop follows its choice";
+  control(C::单选框1)->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(control(C::单选框1), Qt::Key_Left);
+  EXPECT_EQ(focused(), C::单选框2);
+  EXPECT_TRUE(selected(C::单选框2));
+  EXPECT_TRUE(selected(C::单选框4)) << "the other group keeps its choice";
+}
+
+TEST_F(MainWindowQtTest, TheCustomFolderShowsItsWholePathOnHover) {
+  const Text folder = "/home/用户/一个很长很长的文件夹名字/还有一层/备份";
+  set_caption(Control::标签1, folder);
+  EXPECT_EQ(control(Control::标签1)->toolTip().toStdString(), folder);
+  set_caption(Control::标签1, "");
+  EXPECT_TRUE(control(Control::标签1)->toolTip().isEmpty());
+}
+
 TEST_F(MainWindowQtTest, DropsAreTakenOnlyOnceRegistered) {
   EXPECT_FALSE(window->acceptDrops());
   main_window_created();

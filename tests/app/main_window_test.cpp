@@ -2,6 +2,9 @@
 // controls, radio groups and events, read through the window probe.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -54,10 +57,19 @@ TEST_F(MainWindowTest, FrameIsFixedOnTopOffTheTaskbarAndCentred) {
   show();
   EXPECT_TRUE(probe::window_visible());
   EXPECT_TRUE(probe::window_off_taskbar());
-  Area screen = probe::primary_screen();
+  const Area screen = probe::primary_screen();
+  const Point centre{screen.x + (screen.width - 192) / 2, screen.y + (screen.height - 283) / 2};
+  // Under X the window manager frames and places the shown window on its own
+  // time (meanwhile the frame may read as at 0,0): asked again until it is at
+  // the centre or five seconds have gone.
   Point origin = probe::frame_origin();
-  EXPECT_EQ(origin.x, screen.x + (screen.width - 192) / 2);
-  EXPECT_EQ(origin.y, screen.y + (screen.height - 283) / 2);
+  for (int i = 0; i < 500 && (origin.x != centre.x || origin.y != centre.y); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    probe::pump();
+    origin = probe::frame_origin();
+  }
+  EXPECT_EQ(origin.x, centre.x);
+  EXPECT_EQ(origin.y, centre.y);
 }
 
 TEST_F(MainWindowTest, ControlsHaveTheirTextsPlacesSizesAndParents) {
