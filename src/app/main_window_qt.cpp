@@ -88,6 +88,16 @@ class WidgetControls final : public ControlHost {
     // The custom folder is cut off at the label's edge: the whole path on hover.
     if (label == Control::标签1) widget->setToolTip(QString::fromUtf8(text));
   }
+  Text details(Control label) const override {
+    auto* widget = dynamic_cast<LabelQt*>(window_.control(label));
+    return widget ? widget->accessibleDescription().toStdString() : Text();
+  }
+  void set_details(Control label, const Text& text) override {
+    auto* widget = dynamic_cast<LabelQt*>(window_.control(label));
+    if (!widget) return;
+    widget->setToolTip(QString::fromUtf8(text));
+    widget->setAccessibleDescription(QString::fromUtf8(text));
+  }
   bool selected(Control radio) const override {
     auto* widget = dynamic_cast<RadioQt*>(window_.control(radio));
     return widget && widget->isChecked();

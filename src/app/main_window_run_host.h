@@ -21,6 +21,7 @@ class MainWindowRunHost : public BackupRunHost {
   }
   Text custom_folder() const override { return caption(Control::标签1); }
   void show_status(const Text& line) override { set_caption(Control::标签4, line); }
+  void show_failures(const Text& details) override { set_details(Control::标签4, details); }
   std::unique_ptr<Progress> open_progress(ProgressKind kind, const Text& item_name) override {
     return windows_.open(kind, item_name);
   }

@@ -6,6 +6,7 @@
 
 #include "app/front_end_state_win32.h"
 #include "app/frontend.h"
+#include "app/label_details_win32.h"
 #include "app/label_win32.h"
 #include "app/layout.h"
 #include "app/program_end_win32.h"
@@ -42,6 +43,21 @@ class WindowControls final : public ControlHost {
     if (HWND window = labelled(label)) SetWindowTextA(window, text.c_str());
   }
 
+  Text details(Control label) const override {
+    HWND window = labelled(label);
+    return window ? details_[index_of(label)] : Text();
+  }
+
+  void set_details(Control label, const Text& text) override {
+    HWND window = labelled(label);
+    if (!window) return;
+    details_[index_of(label)] = text;
+    set_label_details(window, text, tooltip_);
+  }
+
+  // The tooltip control of the labels' details; none before the first.
+  HWND tooltip() const { return tooltip_; }
+
   bool selected(Control radio) const override {
     HWND window = radio_window(radio);
     return window && SendMessageA(window, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -61,6 +77,8 @@ class WindowControls final : public ControlHost {
   HWND radio_window(Control id) const { return of_kind(id, ControlKind::RadioButton); }
 
   const std::array<HWND, kControlCount>& windows_;
+  std::array<Text, kControlCount> details_;
+  HWND tooltip_ = nullptr;  // owned by the MainWindow, destroyed with it
 };
 
 }  // namespace

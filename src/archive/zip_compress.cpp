@@ -50,6 +50,7 @@ int write_archive(const Text& source, const Text& new_archive, const ZipProgress
   // Only a complete archive that reached the disk is kept. It was written
   // for its owner's eyes only; now it gets the access the source gives.
   if (written && writer.finish() && share_like_item(new_archive, shared_access_of(source))) return 1;
+  if (control && writer.ran_out_of_space()) control->note_failure(WriteFailure::no_space);
   writer.discard();
   remove_entry(new_archive);
   return 0;

@@ -86,10 +86,13 @@ class ArchiveFile {
   // Closes without flushing, for an archive that is given up.
   void close();
   const FileIdentity& identity() const { return identity_; }
+  // Whether a write or the flush failed because the file system is full.
+  bool ran_out_of_space() const { return out_of_space_; }
 
  private:
   unique_native file_;
   FileIdentity identity_;
+  bool out_of_space_ = false;
 };
 
 enum class OpenResult { opened, missing, failed };

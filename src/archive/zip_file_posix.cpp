@@ -71,13 +71,21 @@ bool ArchiveFile::create(const Text& path) {
 
 bool ArchiveFile::is_open() const { return file_.valid(); }
 
+namespace {
+bool is_out_of_space(int error) { return error == ENOSPC || error == EDQUOT; }
+}  // namespace
+
 bool ArchiveFile::write_at(std::uint64_t offset, const unsigned char* data, std::size_t size) {
-  return write_all_at(descriptor_of(file_.get()), data, size, static_cast<off_t>(offset));
+  if (write_all_at(descriptor_of(file_.get()), data, size, static_cast<off_t>(offset))) return true;
+  out_of_space_ = out_of_space_ || is_out_of_space(errno);
+  return false;
 }
 
 bool ArchiveFile::flush_and_close() {
   if (!file_) return false;
+  // Delayed allocation may find the disk full only now.
   const bool flushed = fsync(descriptor_of(file_.get())) == 0;
+  if (!flushed) out_of_space_ = out_of_space_ || is_out_of_space(errno);
   const bool closed = file_.close();
   return flushed && closed;
 }

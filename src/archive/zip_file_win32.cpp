@@ -86,7 +86,11 @@ bool ArchiveFile::write_at(std::uint64_t offset, const unsigned char* data, std:
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD written = 0;
-    if (!WriteFile(handle_of(file_.get()), data, chunk, &written, &at) || written != chunk) return false;
+    if (!WriteFile(handle_of(file_.get()), data, chunk, &written, &at) || written != chunk) {
+      const DWORD error = GetLastError();
+      out_of_space_ = out_of_space_ || error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+      return false;
+    }
     data += chunk;
     size -= chunk;
     offset += chunk;

@@ -127,6 +127,7 @@ AddResult ZipWriter::add(const Text& raw_name, const Text& source_path, EntryKin
       return AddResult::failed;
     }
     if (after == facts.version) return AddResult::added;
+    if (attempt == kReadAttempts && control_) control_->note_failure(WriteFailure::source_changed);
     if (attempt == kReadAttempts || !take_back_last_entry() || !source.rewind()) {
       failed_ = true;
       return AddResult::failed;

@@ -43,6 +43,8 @@ class ZipWriter {
   // writing nothing more; the caller removes the file. An archive neither
   // finished nor discarded is discarded when the writer goes.
   void discard();
+  // Whether writing failed because the archive's file system is full.
+  bool ran_out_of_space() const { return file_.ran_out_of_space(); }
 
  private:
   using BlockPtr = std::unique_ptr<DataBlock>;

@@ -19,6 +19,33 @@ namespace {
 const char kSucceeded[] = "备份：成功！";
 const char kFailed[] = "备份：失败！";
 
+// Why an item was not backed up, one short line each; nullptr: it was.
+using Why = const char*;
+const char kWhyRoot[] = "不备份整个磁盘或根目录";
+const char kWhyNotExact[] = "名字中有系统代码页无法表示的字符";
+const char kWhyMissing[] = "找不到该项目";
+const char kWhyRefused[] = "备份文件夹不安全：属于其他用户或他人可改";
+const char kWhyNoFolder[] = "无法创建或打开备份文件夹";
+const char kWhyCancelled[] = "已取消";
+const char kWhyChanged[] = "备份时文件一直在被修改";
+const char kWhyNoSpace[] = "备份位置空间不足";
+const char kWhyWriteError[] = "读取或写入出错";
+
+// At most this many failed items are named in the StatusLine's details.
+constexpr std::size_t kMostNamedFailures = 10;
+
+Why why_not_written(WriteResult result, WriteFailure failure) {
+  if (result == WriteResult::written) return nullptr;
+  if (result == WriteResult::unusable) return kWhyMissing;
+  switch (failure) {
+    case WriteFailure::cancelled: return kWhyCancelled;
+    case WriteFailure::source_changed: return kWhyChanged;
+    case WriteFailure::no_space: return kWhyNoSpace;
+    case WriteFailure::unknown: break;
+  }
+  return kWhyWriteError;
+}
+
 // More backups of one item within one second than this are not expected.
 constexpr int kMaxNumberedTargets = 9999;
 
@@ -33,8 +60,8 @@ constexpr std::chrono::milliseconds kProgressStep{30};
 // however long the writing still takes to stop (a file system that does not
 // answer); keep stays alive until then. The folders left_out (the backup's
 // own, when they lie inside a dropped folder) are not backed up with it.
-bool write_backup(const Text& source, Compression compression, const NameChoice& names, BackupRunHost& host,
-                  const std::vector<Text>& left_out, const std::shared_ptr<const void>& keep, const Text& position) {
+Why write_backup(const Text& source, Compression compression, const NameChoice& names, BackupRunHost& host,
+                 const std::vector<Text>& left_out, const std::shared_ptr<const void>& keep, const Text& position) {
   Text name_source = source;
   const Text shown_name = item_name(name_source) + position;
   const ProgressKind kind = compression == Compression::PlainCopy ? ProgressKind::Copy : ProgressKind::Archive;
@@ -43,14 +70,17 @@ bool write_backup(const Text& source, Compression compression, const NameChoice&
   control->left_out = left_out;
   // Without a window (the Windows shell's copy shows its own, on this thread)
   // the backup is written here.
-  if (!progress) return write_staged(source, compression, names, *control) == WriteResult::written;
+  if (!progress) {
+    const WriteResult result = write_staged(source, compression, names, *control);
+    return why_not_written(result, control->failure);
+  }
   BackupTask task(source, compression, names, control, keep);
   // Updated at least once, however short the item: a drop of many short
   // items keeps the windows alive too.
   do {
-    if (!progress->update(control->state())) return false;  // the task cancels as it goes
+    if (!progress->update(control->state())) return kWhyCancelled;  // the task cancels as it goes
   } while (!task.wait_for(kProgressStep));
-  return task.result() == WriteResult::written;
+  return why_not_written(task.result(), control->failure);
 }
 
 // The BackupFolders a drop has opened so far, each once: a drop of many
@@ -83,15 +113,16 @@ class OpenedFolders {
   int windows_ = 0;         // backup folders opened
 };
 
-// One item of the drop; true when its backup was written. The item as
-// dropped is what is copied or archived: the name rules trim a copy of it,
-// and a trimmed path may name another file or none.
-bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, OpenedFolders& opened,
-                  const Text& position) {
+// One item of the drop; nullptr when its backup was written, else why not.
+// The item as dropped is what is copied or archived: the name rules trim a
+// copy of it, and a trimmed path may name another file or none.
+Why back_up_item(const Text& dropped, Location location, BackupRunHost& host, OpenedFolders& opened,
+                 const Text& position) {
   Text item = dropped;
   const Compression compression = host.compression();
+  if (is_root_path(item)) return kWhyRoot;
   // Never another entry than the one dropped (see reaches_exactly).
-  if (is_root_path(item) || !reaches_exactly(dropped)) return false;
+  if (!reaches_exactly(dropped)) return kWhyNotExact;
   const bool item_is_folder = is_folder(item);
   // Nothing the backup makes lets group and others in further than the item does.
   const SharedAccess shared = shared_access_of(dropped);
@@ -104,13 +135,16 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, O
   Text written_base;
   if (location == Location::Custom) {
     shown_base = custom_base(host.custom_folder());
-    if (base->hold(shown_base, shared) != FolderHold::held) return false;
+    if (const FolderHold hold = base->hold(shown_base, shared); hold != FolderHold::held) {
+      return hold == FolderHold::refused ? kWhyRefused : kWhyNoFolder;
+    }
     written_base = base->path() + kSeparator;
   }
   Text shown_item = dropped;
   const Text shown_folder = backup_folder(shown_item, item_is_folder, location, shown_base);
-  if (held->hold(backup_folder(item, item_is_folder, location, written_base), shared) != FolderHold::held) {
-    return false;
+  if (const FolderHold hold = held->hold(backup_folder(item, item_is_folder, location, written_base), shared);
+      hold != FolderHold::held) {
+    return hold == FolderHold::refused ? kWhyRefused : kWhyNoFolder;
   }
   // The BackupName, or when a backup holds it already (of this second, or of
   // another program writing into the same folder) the name with " (2)",
@@ -124,9 +158,25 @@ bool back_up_item(const Text& dropped, Location location, BackupRunHost& host, O
   std::vector<Text> left_out{held->path()};
   if (location == Location::Custom) left_out.push_back(base->path());
   const auto keep = std::make_shared<std::pair<std::shared_ptr<HeldFolder>, std::shared_ptr<HeldFolder>>>(base, held);
-  const bool written = write_backup(dropped, compression, names, host, left_out, keep, position);
+  const Why why = write_backup(dropped, compression, names, host, left_out, keep, position);
   opened.open(shown_folder);
-  return written;
+  return why;
+}
+
+// The StatusLine's details of a drop: each failed item by name with why it
+// failed, one per line, the first kMostNamedFailures of them and a count of
+// the rest.
+Text failure_details(const std::vector<std::pair<Text, Why>>& failures) {
+  Text details;
+  for (std::size_t i = 0; i < failures.size() && i < kMostNamedFailures; ++i) {
+    if (!details.empty()) details += kLineBreak;
+    details += failures[i].first + "：" + failures[i].second;
+  }
+  if (failures.size() > kMostNamedFailures) {
+    details += kLineBreak;
+    details += "另有 " + std::to_string(failures.size() - kMostNamedFailures) + " 项失败";
+  }
+  return details;
 }
 
 }  // namespace
@@ -156,7 +206,7 @@ bool is_root_path(const Text& path) {
 
 void run_backup(const std::vector<Text>& items, BackupRunHost& host) {
   const Location location = host.location();
-  bool any_failed = false;
+  std::vector<std::pair<Text, Why>> failures;
   OpenedFolders opened;
   std::size_t count = 0;
   for (const Text& item : items) {
@@ -167,12 +217,16 @@ void run_backup(const std::vector<Text>& items, BackupRunHost& host) {
     if (trim_spaces(item).empty()) continue;
     ++index;
     const Text position = count > 1 ? " (" + std::to_string(index) + "/" + std::to_string(count) + ")" : Text();
-    const bool written = back_up_item(item, location, host, opened, position);
-    any_failed = any_failed || !written;
-    host.show_status(written ? kSucceeded : kFailed);
+    const Why why = back_up_item(item, location, host, opened, position);
+    if (why) {
+      Text name = item;
+      failures.emplace_back(item_name(name), why);
+    }
+    host.show_status(why ? kFailed : kSucceeded);
   }
   // A later success does not hide an earlier failure of the same drop.
-  if (any_failed) host.show_status(kFailed);
+  if (!failures.empty()) host.show_status(kFailed);
+  if (count > 0) host.show_failures(failure_details(failures));
 }
 
 void run_backup(const Text& drop_list, BackupRunHost& host) { run_backup(split_drop_list(drop_list), host); }

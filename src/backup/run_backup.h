@@ -24,6 +24,9 @@ class BackupRunHost {
   virtual Text custom_folder() const = 0;
   // Shows the StatusLine text of an outcome.
   virtual void show_status(const Text& line) = 0;
+  // After a drop: each failed item of it with why, one per line (empty when
+  // none failed), as the StatusLine's details. Hosts without them ignore it.
+  virtual void show_failures(const Text& /*details*/) {}
   // The progress window of one item's copy or archive, open until it is
   // destroyed; null where nothing is shown.
   virtual std::unique_ptr<Progress> open_progress(ProgressKind kind, const Text& item_name) = 0;

@@ -1,6 +1,11 @@
 #include "backup/staged_write.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 #include "archive/zip_compress.h"
+#include "base/staging.h"
 #include "shell/shell.h"
 
 namespace tamsel {
@@ -22,12 +27,13 @@ class ControlProgress final : public Progress {
     control_.measured = !state.listing;
     return !control_.cancel;
   }
+  void note_failure(WriteFailure why) override { control_.note_failure(why); }
 
  private:
   WriteControl& control_;
 };
 
-WriteResult write_into(const Text& source, Compression compression, const Text& staged, WriteControl& control) {
+WriteResult write_with_engine(const Text& source, Compression compression, const Text& staged, WriteControl& control) {
   if (compression == Compression::PlainCopy) {
     ControlProgress progress(control);
     const bool copied = copy_to_new(staged, source, &progress, control.left_out);
@@ -38,6 +44,28 @@ WriteResult write_into(const Text& source, Compression compression, const Text& 
     case -1: return WriteResult::unusable;
     default: return WriteResult::failed;
   }
+}
+
+// Less than this left on a file system counts as full, whatever is still to write.
+constexpr std::uint64_t kAlmostFull = 1u << 20;
+
+WriteResult write_into(const Text& source, Compression compression, const Text& staged, WriteControl& control) {
+  const WriteResult result = write_with_engine(source, compression, staged, control);
+  if (result != WriteResult::failed) return result;
+  // A stop the user asked for is why it failed, whatever else went wrong on the way.
+  if (control.cancel) {
+    control.failure = WriteFailure::cancelled;
+    return result;
+  }
+  // A file system that does not say it is full (a network share reports a
+  // failed write) is judged by whether what was left to write fits in it.
+  if (control.failure == WriteFailure::unknown) {
+    const std::uint64_t total = control.bytes_total, done = control.bytes_done;
+    const std::uint64_t left = total > done ? total - done : 0;
+    const std::optional<std::uint64_t> space = free_bytes(parent_folder(staged));
+    if (space && *space < std::max(left, kAlmostFull)) control.note_failure(WriteFailure::no_space);
+  }
+  return result;
 }
 
 }  // namespace

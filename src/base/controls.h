@@ -29,6 +29,10 @@ class ControlHost {
   virtual bool selected(Control radio) const = 0;
   // true selects this button only: its partner keeps its state, no event.
   virtual void set_selected(Control radio, bool on) = 0;
+  // A label's details: shown on hover (a tooltip) and given to assistive
+  // technology as its description; empty for none.
+  virtual Text details(Control label) const = 0;
+  virtual void set_details(Control label, const Text& text) = 0;
 };
 
 // The operations below address the program's host (program().controls),
@@ -37,6 +41,8 @@ Text caption(Control label);
 void set_caption(Control label, const Text& text);
 bool selected(Control radio);
 void set_selected(Control radio, bool on);
+Text details(Control label);
+void set_details(Control label, const Text& text);
 
 // A host without windows: captions and states kept in memory.
 class MemoryControls : public ControlHost {
@@ -45,9 +51,12 @@ class MemoryControls : public ControlHost {
   void set_caption(Control label, const Text& text) override;
   bool selected(Control radio) const override;
   void set_selected(Control radio, bool on) override;
+  Text details(Control label) const override;
+  void set_details(Control label, const Text& text) override;
 
  private:
   Text captions_[12];
+  Text details_[12];
   bool states_[12] = {};
 };
 

@@ -36,6 +36,10 @@ inline double part_done(const ProgressState& state) {
   return done >= total ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
 }
 
+// Why a piece of work failed, where the work itself knows; unknown for every
+// other failure (a read or write error, a path it could not make).
+enum class WriteFailure { unknown, cancelled, source_changed, no_space };
+
 // Receives the state of running work, often (a copy: every entry and block
 // of data; an archive: every 30 ms or so, from the thread that started it,
 // while the archive is written on another). Each call lets the user
@@ -46,6 +50,8 @@ class Progress {
  public:
   virtual ~Progress() = default;
   virtual bool update(const ProgressState& state) = 0;
+  // Told, on the working thread, why the work is about to fail.
+  virtual void note_failure(WriteFailure) {}
 };
 
 }  // namespace tamsel

@@ -6,6 +6,9 @@
 // backup's name (another program's backup, a planted link) is overwritten.
 #include <functional>
 
+#include <cstdint>
+#include <optional>
+
 #include "base/text.h"
 
 namespace tamsel {
@@ -55,6 +58,10 @@ bool entry_exists(const Text& path);
 enum class RenameResult { renamed, taken, failed };
 // Renames from to to when nothing is at to; never replaces what is there.
 RenameResult rename_without_replacing(const Text& from, const Text& to);
+
+// The bytes the user may still write in the folder's file system; nothing
+// when it does not say.
+std::optional<std::uint64_t> free_bytes(const Text& folder);
 
 // Puts the folder's entries on stable storage; true also where the file
 // system has no way to do that for folders.

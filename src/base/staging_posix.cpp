@@ -1,6 +1,7 @@
 // Publishing, flushing and removing backups with POSIX and Linux calls.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,6 +89,12 @@ RenameResult rename_without_replacing(const Text& from, const Text& to) {
     if (!refused_by_file_system(errno) && errno != EMLINK) return RenameResult::failed;
   }
   return rename_over_placeholder(from, to, S_ISDIR(st.st_mode));
+}
+
+std::optional<std::uint64_t> free_bytes(const Text& folder) {
+  struct statvfs st;
+  if (!is_usable_path(folder) || statvfs(folder.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
 bool flush_folder(const Text& folder) {

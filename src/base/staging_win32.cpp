@@ -32,6 +32,14 @@ bool remove_wide(const std::wstring& path) {
 
 }  // namespace
 
+std::optional<std::uint64_t> free_bytes(const Text& folder) {
+  ULARGE_INTEGER available;
+  if (!is_usable_path(folder) || !GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)) {
+    return std::nullopt;
+  }
+  return available.QuadPart;
+}
+
 bool entry_exists(const Text& path) {
   // A path that cannot be used stands in the way of every backup.
   return !is_usable_path(path) || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -41,6 +41,13 @@ struct WriteControl {
   // Set from any thread: the writing stops as soon as it can, what it made
   // is removed and it fails.
   std::atomic<bool> cancel{false};
+  // Why the writing failed, where it knows: the first reason noted stands.
+  std::atomic<WriteFailure> failure{WriteFailure::unknown};
+
+  void note_failure(WriteFailure why) {
+    WriteFailure none = WriteFailure::unknown;
+    failure.compare_exchange_strong(none, why);
+  }
 
   // The entry at work, below the source (a copy names it; an archive not).
   void set_current(const Text& path) {

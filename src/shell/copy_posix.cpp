@@ -109,6 +109,8 @@ class TreeCopy {
     if (!list_source()) return false;
     flush_each_ = !syncfs_reaches_the_disk(parent_folder(target_));
     if (copy_entries() && finish_folders()) return true;
+    // A full file system is told apart (errno as the failing call left it).
+    if (errno == ENOSPC || errno == EDQUOT) note(WriteFailure::no_space);
     remove_created();
     return false;
   }
@@ -120,6 +122,9 @@ class TreeCopy {
   };
 
   bool report() { return progress_ == nullptr || progress_->update(state_); }
+  void note(WriteFailure why) {
+    if (progress_) progress_->note_failure(why);
+  }
 
   void count(const Entry& entry) {
     ++state_.total.items;
@@ -266,7 +271,11 @@ class TreeCopy {
       if (fstat(in.get(), &after) != 0) return false;
       if (same_version(st, after)) break;
       state_.done.bytes -= copied;
-      if (attempt == kReadAttempts || ftruncate(out.get(), 0) != 0) return false;
+      if (attempt == kReadAttempts) {
+        note(WriteFailure::source_changed);  // it never held still while read
+        return false;
+      }
+      if (ftruncate(out.get(), 0) != 0) return false;
       st = after;
     }
     struct stat copy;

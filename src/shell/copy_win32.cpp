@@ -143,8 +143,8 @@ bool flush_copy(const Text& path) {
 
 }  // namespace
 
-// The shell shows its own progress dialog: progress is unused here.
-bool copy_to_new(const Text& target, const Text& source, Progress* /*progress*/, const std::vector<Text>& left_out) {
+// The shell shows its own progress dialog: progress only hears why a copy failed.
+bool copy_to_new(const Text& target, const Text& source, Progress* progress, const std::vector<Text>& left_out) {
   // A NUL inside a path would turn it into a list of several; an empty
   // target would make the shell copy into the working folder.
   if (!is_usable_path(source) || !is_usable_path(target)) return false;
@@ -175,6 +175,9 @@ bool copy_to_new(const Text& target, const Text& source, Progress* /*progress*/,
   if (result == 0 && op.fAnyOperationsAborted == FALSE && copy_is_whole(target, source) && flush_copy(target)) {
     return true;
   }
+  // Cancelled in the shell's dialog, or a question there answered no.
+  if (progress && (op.fAnyOperationsAborted || result == ERROR_CANCELLED))
+    progress->note_failure(WriteFailure::cancelled);
   // The target was a new name: whatever is there now, the copy made.
   remove_entry(target);
   return false;

@@ -10,6 +10,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QAccessible>
 #include <QtGui/QDropEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -250,6 +251,14 @@ TEST_F(MainWindowQtTest, TabGoesInReadingOrderWithOneStopPerRadioGroupAndArrowsC
   EXPECT_EQ(focused(), C::单选框2);
   EXPECT_TRUE(selected(C::单选框2));
   EXPECT_TRUE(selected(C::单选框4)) << "the other group keeps its choice";
+}
+
+TEST_F(MainWindowQtTest, TheStatusLinesDetailsAreItsAccessibleDescription) {
+  set_details(Control::标签4, "gone.txt：找不到该项目");
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(Control::标签4));
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->text(QAccessible::Description).toStdString(), "gone.txt：找不到该项目");
+  EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), caption(Control::标签4)) << "the name stays the caption";
 }
 
 TEST_F(MainWindowQtTest, TheCustomFolderShowsItsWholePathOnHover) {

@@ -162,6 +162,19 @@ TEST_F(MainWindowTest, CaptionsOfLabelsAreReadAndReplaced) {
   EXPECT_TRUE(seen.empty());
 }
 
+// The StatusLine's details (why the items of a drop failed) show on hover.
+TEST_F(MainWindowTest, TheStatusLinesDetailsShowOnHover) {
+  const Text details = Text("gone.txt：找不到该项目") + kLineBreak + "报告.txt：已取消";
+  set_caption(Control::标签4, "备份：失败！");
+  set_details(Control::标签4, details);
+  EXPECT_EQ(tamsel::details(Control::标签4), details);
+  EXPECT_EQ(probe::tooltip_of(Control::标签4), details);
+  EXPECT_EQ(caption(Control::标签4), "备份：失败！") << "the caption stays as it was";
+  set_details(Control::标签4, "");
+  EXPECT_EQ(probe::tooltip_of(Control::标签4), "");
+  EXPECT_EQ(tamsel::details(Control::单选框1), "") << "not a label";
+}
+
 TEST_F(MainWindowTest, ButtonsAndLabelPressesRaiseTheirEvents) {
   show();
   probe::click(Control::按钮1);

@@ -34,6 +34,8 @@ Text text_of(Control id);
 // The controls directly inside the parent (none: the MainWindow) in creation order.
 std::vector<Control> children_of(std::optional<Control> parent);
 bool checked(Control radio);
+// The text a label shows on hover (its tooltip); empty for none.
+Text tooltip_of(Control label);
 
 void click(Control button);   // left click on a radio or push button
 void press_left(Control id);  // left button down on a control

@@ -77,6 +77,8 @@ std::vector<Control> children_of(std::optional<Control> parent) {
   return list;
 }
 
+Text tooltip_of(Control label) { return control(label)->toolTip().toStdString(); }
+
 bool checked(Control radio) {
   auto* button = dynamic_cast<QAbstractButton*>(control(radio));
   return button && button->isChecked();

@@ -1,8 +1,10 @@
 // The window probe over the Win32 MainWindow: its child windows and messages.
 #include <windows.h>
+#include <commctrl.h>
 #include <ole2.h>
 
 #include "app/drop_target_win32.h"
+#include "app/label_details_win32.h"
 #include "app/main_window_win32.h"
 #include "support/window_text_win32.h"
 #include "window_probe.h"
@@ -100,6 +102,30 @@ std::vector<Control> children_of(std::optional<Control> parent) {
 }
 
 bool checked(Control radio) { return SendMessageA(control(radio), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+namespace {
+struct TooltipSearch {
+  HWND owner;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK find_tooltip(HWND candidate, LPARAM data) {
+  auto* search = reinterpret_cast<TooltipSearch*>(data);
+  char name[64] = {};
+  GetClassNameA(candidate, name, sizeof name);
+  if (lstrcmpiA(name, TOOLTIPS_CLASSA) != 0 || GetWindow(candidate, GW_OWNER) != search->owner) return TRUE;
+  search->found = candidate;
+  return FALSE;
+}
+}  // namespace
+
+// The MainWindow's tooltip control is a top-level window of this thread that
+// the MainWindow owns.
+Text tooltip_of(Control label) {
+  TooltipSearch search{window()};
+  EnumThreadWindows(GetCurrentThreadId(), find_tooltip, reinterpret_cast<LPARAM>(&search));
+  return label_tooltip_text(control(label), search.found);
+}
 
 void click(Control button) { SendMessageA(control(button), BM_CLICK, 0, 0); }
 void press_left(Control id) { SendMessageA(control(id), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3)); }

@@ -61,9 +61,11 @@ class Host final : public BackupRunHost {
   Compression compression() const override { return compression_; }
   Text custom_folder() const override { return custom_; }
   void show_status(const Text& line) override { status = line; }
+  void show_failures(const Text& text) override { details = text; }
   std::unique_ptr<Progress> open_progress(ProgressKind, const Text&) override { return nullptr; }
   Compression compression_ = Compression::PlainCopy;
   Text status;
+  Text details;
 
  private:
   Text custom_;
@@ -305,6 +307,7 @@ TEST_P(Destinations, AFullDestinationFailsAndLeavesNothing) {
       ASSERT_TRUE(test::write_file(tree_ + "/more.bin", ziptest::pattern(3u << 20, 4, false)));
       back_up(item, compression);
       EXPECT_EQ(host_->status, "备份：失败！");
+      EXPECT_EQ(host_->details, last_element(item) + "：备份位置空间不足");
       const Text folder = item == big ? "bigbak" : "treebak";
       EXPECT_EQ(backups(folder), std::vector<Text>());
     }

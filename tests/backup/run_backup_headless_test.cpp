@@ -82,6 +82,7 @@ class CancellingHost final : public BackupRunHost {
   Compression compression() const override { return compression_; }
   Text custom_folder() const override { return Text(); }
   void show_status(const Text& line) override { status = line; }
+  void show_failures(const Text& text) override { details = text; }
   std::unique_ptr<Progress> open_progress(ProgressKind, const Text&) override {
     struct Stop final : Progress {
       explicit Stop(const Text& folder) : folder(folder) {}
@@ -91,6 +92,7 @@ class CancellingHost final : public BackupRunHost {
     return std::make_unique<Stop>(folder_);
   }
   Text status;
+  Text details;
 
  private:
   Compression compression_;
@@ -112,6 +114,7 @@ TEST(HeadlessRun, ACancelledBackupFailsAtOnceWhileItsThreadIsStuck) {
     program().open_hook = [](const Text&) {};
     run_backup(std::vector<Text>{item}, host);
     EXPECT_EQ(host.status, "备份：失败！");
+    EXPECT_EQ(host.details, "big.bin：已取消");
     // Still stuck in its first read: its temporary is there.
     std::vector<Text> names = test::list_folder(folder);
     ASSERT_EQ(names.size(), 1u);
@@ -121,6 +124,28 @@ TEST(HeadlessRun, ACancelledBackupFailsAtOnceWhileItsThreadIsStuck) {
       names = test::list_folder(folder);
     }
     EXPECT_EQ(names, std::vector<Text>{}) << "removed once the thread got back";
+  }
+}
+
+// A file that is rewritten at every read, however often it is read again,
+// fails its backup, plain copy and archive alike, and the StatusLine's
+// details say so.
+TEST(HeadlessRun, AFileThatNeverHoldsStillFailsAndSaysSo) {
+  test::FaultFs share({"--rewritten=doc.txt@9"});
+  REQUIRE_MOUNTED(share);
+  ASSERT_TRUE(test::write_file(share / "doc.txt", std::string(3 << 20, 'o')));
+  for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+    SCOPED_TRACE(compression == Compression::PlainCopy ? "plain copy" : "archive");
+    test::TempFolder scratch;
+    const Text item = scratch.path() + "/doc.txt";
+    ASSERT_EQ(symlink((share / "doc.txt").c_str(), item.c_str()), 0);
+    CancellingHost host(compression, scratch.path() + "/none");  // never stops it
+    ProgramScope scope;
+    program().open_hook = [](const Text&) {};
+    run_backup(std::vector<Text>{item}, host);
+    EXPECT_EQ(host.status, "备份：失败！");
+    EXPECT_EQ(host.details, "doc.txt：备份时文件一直在被修改");
+    EXPECT_EQ(test::list_folder(scratch.path() + "/docbak"), std::vector<Text>{});
   }
 }
 

@@ -313,6 +313,22 @@ TEST_F(RunBackup, AFailedItemDoesNotStopTheDropAndStaysReported) {
   }
 }
 
+// The StatusLine's details name each failed item of the last drop with why it
+// failed; the next drop replaces them, with nothing when all went well.
+TEST_F(RunBackup, TheStatusLinesDetailsSayWhyEachItemOfTheLastDropFailed) {
+  for (Compression compression : {Compression::PlainCopy, Compression::Archive}) {
+    SCOPED_TRACE(compression == Compression::Archive ? "archive" : "plain copy");
+    Items items;
+    choose(Location::Default, compression);
+    run_backup(list_of({items.file, join_path(items.docs, "gone.txt"), join_path(items.docs, "lost")}));
+    EXPECT_EQ(status(), kFailed);
+    EXPECT_EQ(controls_.details(Control::标签4), Text("gone.txt：找不到该项目") + kLineBreak + "lost：找不到该项目");
+    run_backup(list_of({items.file}));
+    EXPECT_EQ(status(), kSucceeded);
+    EXPECT_EQ(controls_.details(Control::标签4), "");
+  }
+}
+
 // Within one drop each BackupFolder opens once, as soon as its first item is
 // done; the next drop opens it again.
 TEST_F(RunBackup, EachBackupFolderOpensOnceADrop) {

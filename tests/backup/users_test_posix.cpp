@@ -71,8 +71,10 @@ class Host final : public BackupRunHost {
   Compression compression() const override { return compression_; }
   Text custom_folder() const override { return custom_; }
   void show_status(const Text& line) override { status = line; }
+  void show_failures(const Text& text) override { details = text; }
   std::unique_ptr<Progress> open_progress(ProgressKind, const Text&) override { return nullptr; }
   Text status;
+  Text details;
 
  private:
   Location location_;
@@ -81,7 +83,8 @@ class Host final : public BackupRunHost {
 };
 
 // One backup of item as the user: 0 when it succeeded, 1 when it failed; +2
-// when a folder was handed to the file manager.
+// when a folder was handed to the file manager; +4 when the StatusLine's
+// details call a backup folder unsafe.
 int back_up_as(const User& user, const Text& item, Location location, Compression compression,
                const Text& custom = Text()) {
   return as_user(user, [&] {
@@ -89,7 +92,8 @@ int back_up_as(const User& user, const Text& item, Location location, Compressio
     program().open_hook = [&opened](const Text&) { opened = true; };
     Host host(location, compression, custom);
     run_backup(std::vector<Text>{item}, host);
-    return (host.status == kSucceeded ? 0 : 1) + (opened ? 2 : 0);
+    const bool refused = host.details.find("：备份文件夹不安全") != Text::npos;
+    return (host.status == kSucceeded ? 0 : 1) + (opened ? 2 : 0) + (refused ? 4 : 0);
   });
 }
 
@@ -215,7 +219,8 @@ TEST_F(Users, FoldersPlantedByAnotherUserAreRefused) {
       ASSERT_EQ(chown(dir.c_str(), 0, 0), 0);
       const Text report = own_file(alice_, join_path(dir, "report.txt"), 0644);
       p.plant(join_path(dir, "reportbak"));
-      EXPECT_EQ(back_up_as(alice_, report, Location::Default, kind), 1) << "failed, and nothing opened";
+      EXPECT_EQ(back_up_as(alice_, report, Location::Default, kind), 1 + 4)
+          << "failed, nothing opened, and the details say the folder is unsafe";
       if (test::is_dir(join_path(dir, "reportbak"))) {
         EXPECT_EQ(test::list_folder(join_path(dir, "reportbak")).size(), 0u);
       }
@@ -227,7 +232,7 @@ TEST_F(Users, FoldersPlantedByAnotherUserAreRefused) {
       own_folder(alice_, custom, 01777);
       ASSERT_EQ(chown(custom.c_str(), 0, 0), 0);
       p.plant(join_path(custom, "allvorinbak"));
-      EXPECT_EQ(back_up_as(alice_, report, Location::Custom, kind, custom), 1);
+      EXPECT_EQ(back_up_as(alice_, report, Location::Custom, kind, custom), 1 + 4);
       EXPECT_EQ(test::list_folder(custom).size(), 1u);
       EXPECT_EQ(test::list_folder(elsewhere).size(), 0u);
     }
