@@ -1428,6 +1428,7 @@ struct RealWindow {
 // MainWindow's accessible children, its name and role.
 struct Accessible {
   Text name;
+  Text description;
   bool static_text = false;
 };
 Accessible accessible_status_line() {
@@ -1438,6 +1439,7 @@ Accessible accessible_status_line() {
     QAccessibleInterface* child = root->child(i);
     if (!child || child->object() != main_window()->control(Control::标签4)) continue;
     read.name = child->text(QAccessible::Name).toStdString();
+    read.description = child->text(QAccessible::Description).toStdString();
     read.static_text = child->role() == QAccessible::StaticText;
   }
   return read;
@@ -1532,6 +1534,23 @@ TEST_F(RunThroughTheMainWindow, TheStatusLineIsReadThroughAccessibility) {
 #endif
   drop_on_main_window({join_path(items.docs, "gone.txt")});
   EXPECT_EQ(accessible_status_line().name, kFailed);
+
+  // A drop of one good and one failing item: the line's details say which
+  // failed and why (its tooltip, and on Linux its accessible description;
+  // the Windows tooltip control is read in the MainWindow's tests).
+  drop_on_main_window({items.file, join_path(items.docs, "gone.txt")});
+  read = accessible_status_line();
+  EXPECT_EQ(read.name, kFailed);
+  EXPECT_EQ(details(Control::标签4), "gone.txt：找不到该项目");
+#ifndef _WIN32
+  EXPECT_EQ(read.description, "gone.txt：找不到该项目");
+  EXPECT_EQ(main_window()->control(Control::标签4)->toolTip().toStdString(), "gone.txt：找不到该项目");
+#endif
+  drop_on_main_window({items.file});
+  EXPECT_EQ(details(Control::标签4), "");
+#ifndef _WIN32
+  EXPECT_EQ(accessible_status_line().description, "");
+#endif
 }
 
 // A large file takes seconds to archive: the window appears, repaints while
