@@ -24,6 +24,7 @@
 #include "app/frontend.h"
 #include "app/help_window.h"
 #include "app/main_window_qt.h"
+#include "base/controls.h"
 #include "help/help_layout.h"
 #include "help/help_text.h"
 #include "shell/shell.h"
@@ -155,6 +156,24 @@ TEST_F(DesktopTest, EscClosesTheHelpWindowAndThenTheMainWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return window.isNull();
   })) << "Esc did not reach the MainWindow";
+}
+
+// Real keys from the X server: Tab walks the window in reading order with one
+// stop per radio group, and an arrow key chooses the other button of a group.
+TEST_F(DesktopTest, RealTabAndArrowKeysWalkAndChoose) {
+  set_selected(Control::单选框3, true);
+  set_selected(Control::单选框1, true);
+  window->control(Control::单选框3)->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(wait_until([this] { return QApplication::focusWidget() == window->control(Control::单选框3); }));
+  for (Control next : {Control::按钮1, Control::单选框1, Control::按钮2, Control::单选框3}) {
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
+    EXPECT_TRUE(wait_until([&] { return QApplication::focusWidget() == window->control(next); }))
+        << "Tab did not reach control " << static_cast<int>(next);
+  }
+  ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Right")}));
+  EXPECT_TRUE(wait_until([] { return selected(Control::单选框4); })) << "the arrow chose 自定义";
+  EXPECT_FALSE(selected(Control::单选框3));
+  EXPECT_EQ(QApplication::focusWidget(), window->control(Control::单选框4));
 }
 
 // The folder picker opens at the current custom folder, or at home when that
