@@ -46,6 +46,8 @@ Why why_not_written(WriteResult result, WriteFailure failure) {
   return kWhyWriteError;
 }
 
+Why why_not_held(FolderHold hold) { return hold == FolderHold::refused ? kWhyRefused : kWhyNoFolder; }
+
 // More backups of one item within one second than this are not expected.
 constexpr int kMaxNumberedTargets = 9999;
 
@@ -135,16 +137,14 @@ Why back_up_item(const Text& dropped, Location location, BackupRunHost& host, Op
   Text written_base;
   if (location == Location::Custom) {
     shown_base = custom_base(host.custom_folder());
-    if (const FolderHold hold = base->hold(shown_base, shared); hold != FolderHold::held) {
-      return hold == FolderHold::refused ? kWhyRefused : kWhyNoFolder;
-    }
+    if (const FolderHold hold = base->hold(shown_base, shared); hold != FolderHold::held) return why_not_held(hold);
     written_base = base->path() + kSeparator;
   }
   Text shown_item = dropped;
   const Text shown_folder = backup_folder(shown_item, item_is_folder, location, shown_base);
   if (const FolderHold hold = held->hold(backup_folder(item, item_is_folder, location, written_base), shared);
       hold != FolderHold::held) {
-    return hold == FolderHold::refused ? kWhyRefused : kWhyNoFolder;
+    return why_not_held(hold);
   }
   // The BackupName, or when a backup holds it already (of this second, or of
   // another program writing into the same folder) the name with " (2)",

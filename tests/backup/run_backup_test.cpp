@@ -327,6 +327,16 @@ TEST_F(RunBackup, TheStatusLinesDetailsSayWhyEachItemOfTheLastDropFailed) {
     EXPECT_EQ(status(), kSucceeded);
     EXPECT_EQ(controls_.details(Control::标签4), "");
   }
+  // A drop of many failing items names the first ten, then counts the rest.
+  Items items;
+  std::vector<Text> drop;
+  Text expected;
+  for (int i = 1; i <= 12; ++i) {
+    drop.push_back(join_path(items.docs, "gone" + std::to_string(i)));
+    if (i <= 10) expected += (i > 1 ? Text(kLineBreak) : Text()) + "gone" + std::to_string(i) + "：找不到该项目";
+  }
+  run_backup(list_of(drop));
+  EXPECT_EQ(controls_.details(Control::标签4), expected + kLineBreak + "另有 2 项失败");
 }
 
 // Within one drop each BackupFolder opens once, as soon as its first item is
