@@ -8,6 +8,10 @@
   gen_tree.py small DIR   20000 files of 200 B - 4 KB in 400 folders
   gen_tree.py many DIR    100000 files of about 100 B in 1000 folders
   gen_tree.py big DIR     one text file of 300 MB, DIR/big.txt
+  gen_tree.py media DIR   about 200 MB of data that does not compress, as
+                          photo and video folders hold: 60 photos of 100 KB -
+                          4 MB and 4 videos of 20 - 50 MB, named .dat so that
+                          no tool stores them by their names
 """
 import os
 import random
@@ -124,5 +128,14 @@ def big(root):
             left -= len(chunk)
 
 
+def media(root):
+    rng = random.Random(2026)
+    for i in range(60):
+        album = "album%d" % (i // 20)
+        write(os.path.join(root, album, "img%03d.dat" % i), rng.randbytes(rng.randint(100_000, 4_000_000)))
+    for i in range(4):
+        write(os.path.join(root, "videos", "clip%d.dat" % i), rng.randbytes(rng.randint(20_000_000, 50_000_000)))
+
+
 if __name__ == "__main__":
-    {"mixed": mixed, "small": small, "many": many, "big": big}[sys.argv[1]](sys.argv[2])
+    {"mixed": mixed, "small": small, "many": many, "big": big, "media": media}[sys.argv[1]](sys.argv[2])

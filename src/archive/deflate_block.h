@@ -4,7 +4,8 @@
 // KiB before it as dictionary and ends byte-aligned (a sync flush; the last
 // block of the entry finishes the stream), so the blocks joined in order are
 // one raw DEFLATE stream, and the bytes do not depend on which thread made
-// which block.
+// which block. A block that does not compress is written as stored blocks
+// within that stream.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,9 @@ class BlockDeflater {
   void compress(DataBlock& block);
 
  private:
+  // Whether the block is likely to come out smaller deflated than stored.
+  bool worth_deflating(const DataBlock& block);
+
   struct Stream;
   std::unique_ptr<Stream> stream_;
 };

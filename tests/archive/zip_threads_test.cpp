@@ -2,6 +2,8 @@
 // cut into blocks that every reader takes as one stream, the bytes followed
 // as they are written, and a stop from another thread.
 #include <atomic>
+#include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "archive/zip_compress.h"
@@ -133,6 +135,56 @@ TEST(ZipThreads, EveryReaderAcceptsDataCutIntoBlocks) {
     ASSERT_EQ(a.members.size(), 1u);
     EXPECT_EQ(a.members[0].content_size, c.size);
     expect_readers_accept(archive, root);
+  }
+}
+
+// Data that does not compress is written as stored blocks inside the entry's
+// deflated stream: hardly bigger than itself (5 bytes for each 64 KiB, where
+// deflating noise adds about 40 for each block), the same for any number of
+// threads, and taken by every reader where stored and deflated blocks take
+// turns.
+TEST(ZipThreads, DataThatDoesNotCompressIsStoredWithinTheStream) {
+  TempFolder tmp;
+  const std::string noise = pattern(5 * kBlock + 3, 31, false);
+  const std::string text = pattern(kBlock, 32, true);
+  const struct {
+    const char* name;
+    std::string data;
+    bool shrinks;
+  } files[] = {
+      {"noise.dat", noise, false},
+      {"turns.dat", noise.substr(0, kBlock) + text + noise.substr(kBlock, kBlock / 2) + text.substr(0, 1000), true},
+      {"text-then-noise.dat", text.substr(0, 3000) + noise.substr(0, kBlock - 3000) + text, true},
+      {"short-noise.dat", noise.substr(0, 3000), false},
+  };
+  const std::string root = tmp / "media";
+  ASSERT_TRUE(make_folder(root));
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    ASSERT_TRUE(write_file(root + "/" + f.name, f.data));
+    std::optional<std::string> one;
+    for (unsigned threads : {1u, 2u, 8u}) {
+      const std::string archive = tmp / f.name + numbered(".t", static_cast<int>(threads)) + ".zip";
+      ASSERT_EQ(archive_with_threads(root + "/" + f.name, archive, threads), 1);
+      if (one) {
+        EXPECT_TRUE(read_file(archive) == one) << threads << " threads";
+        continue;
+      }
+      one = read_file(archive);
+      const Archive a = checked_archive(archive);
+      ASSERT_EQ(a.members.size(), 1u);
+      const Header& h = a.members[0].central;
+      EXPECT_EQ(h.method, 8) << "deflated, its blocks stored within the stream";
+      EXPECT_EQ(a.members[0].content_size, f.data.size());
+      const std::size_t blocks = (f.data.size() + kBlock - 1) / kBlock;
+      if (f.shrinks) {
+        EXPECT_LT(h.compressed, f.data.size());
+      } else {
+        EXPECT_LE(h.compressed, f.data.size() + 15 * blocks);
+      }
+      expect_readers_accept(archive, root);
+    }
+    ASSERT_EQ(std::remove((root + "/" + f.name).c_str()), 0);
   }
 }
 
