@@ -8,6 +8,8 @@ set -euo pipefail
 # What building and running the Linux program needs (`make run`).
 program_packages=(
   cmake ninja-build g++ make pkg-config zlib1g-dev
+  # the archives' DEFLATE encoder on Linux
+  libdeflate-dev
   qt6-base-dev libxcb1-dev
   # Qt's own dialogs (the folder picker) in Chinese
   qt6-translations-l10n

@@ -9,10 +9,6 @@
 namespace tamsel {
 namespace {
 
-constexpr int kLevel = 8;
-constexpr int kRawWindowBits = -15;
-constexpr int kMemoryLevel = 8;
-
 // Data that does not compress (photos, video, archives, encrypted files)
 // is not deflated: its blocks are written as the format's stored blocks
 // inside the entry's stream, the data as it is with 5 bytes per 64 KiB.
@@ -73,80 +69,31 @@ void write_stored(DataBlock& block) {
 
 }  // namespace
 
-struct BlockDeflater::Stream {
-  z_stream z{};
-  bool ready = false;
-  Bytes sample, sample_out;
-  ~Stream() {
-    if (ready) deflateEnd(&z);
-  }
-  bool start() {
-    if (ready) return deflateReset(&z) == Z_OK;
-    ready = deflateInit2(&z, kLevel, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
-    return ready;
-  }
-};
-
-BlockDeflater::BlockDeflater() : stream_(std::make_unique<Stream>()) {}
-BlockDeflater::~BlockDeflater() = default;
-
 bool BlockDeflater::worth_deflating(const DataBlock& block) {
   if (bits_per_byte(block.data(), block.size) < kNoiseBitsPerByte) return true;
   // Slices from all over the block, deflated together on their own.
-  Stream& s = *stream_;
-  s.sample.clear();
+  Bytes& sample = sample_;
+  sample.clear();
   const std::size_t slices = block.size <= kSampleSlices * kSliceSize ? 1 : kSampleSlices;
   const std::size_t slice = slices == 1 ? block.size : kSliceSize;
   for (std::size_t i = 0; i < slices; ++i) {
     const unsigned char* from = block.data() + (block.size - slice) * i / (slices > 1 ? slices - 1 : 1);
-    s.sample.insert(s.sample.end(), from, from + slice);
+    sample.insert(sample.end(), from, from + slice);
   }
-  if (!s.start()) return true;
-  s.sample_out.resize(deflateBound(&s.z, static_cast<uLong>(s.sample.size())));
-  s.z.next_in = s.sample.data();
-  s.z.avail_in = static_cast<uInt>(s.sample.size());
-  s.z.next_out = s.sample_out.data();
-  s.z.avail_out = static_cast<uInt>(s.sample_out.size());
-  if (deflate(&s.z, Z_FINISH) != Z_STREAM_END) return true;
-  return static_cast<double>(s.sample_out.size() - s.z.avail_out) < kShrinks * static_cast<double>(s.sample.size());
+  const std::size_t size = encoded_size(sample);
+  return size == 0 || static_cast<double>(size) < kShrinks * static_cast<double>(sample.size());
 }
 
 void BlockDeflater::compress(DataBlock& block) {
   block.ok = false;
   block.output_size = 0;
   block.crc = static_cast<std::uint32_t>(crc32_z(crc32(0, nullptr, 0), block.data(), block.size));
-  if (!block.deflate) {
-    block.ok = true;
-    return;
-  }
-  if (!worth_deflating(block)) {
+  if (block.deflate && worth_deflating(block)) {
+    if (!encode(block)) return;
+    if (block.output_size >= stored_stream_size(block.size)) write_stored(block);
+  } else if (block.deflate) {
     write_stored(block);
-    block.ok = true;
-    return;
   }
-  if (!stream_->start()) return;
-  z_stream& z = stream_->z;
-  if (block.dictionary > 0 &&
-      deflateSetDictionary(&z, block.input.data(), static_cast<uInt>(block.dictionary)) != Z_OK) {
-    return;
-  }
-  // Room for the worst case, with a few bytes for the sync marker.
-  const std::size_t bound = deflateBound(&z, static_cast<uLong>(block.size)) + 16;
-  if (block.output.size() < bound) block.output.resize(bound);
-  z.next_in = const_cast<unsigned char*>(block.data());
-  z.avail_in = static_cast<uInt>(block.size);
-  const int flush = block.last ? Z_FINISH : Z_SYNC_FLUSH;
-  for (;;) {
-    z.next_out = block.output.data() + block.output_size;
-    z.avail_out = static_cast<uInt>(block.output.size() - block.output_size);
-    const int ret = deflate(&z, flush);
-    block.output_size = block.output.size() - z.avail_out;
-    if (ret == Z_STREAM_ERROR) return;
-    const bool complete = block.last ? ret == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0;
-    if (complete) break;
-    if (z.avail_out == 0) block.output.resize(block.output.size() * 2);
-  }
-  if (block.output_size >= stored_stream_size(block.size)) write_stored(block);
   block.ok = true;
 }
 

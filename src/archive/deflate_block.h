@@ -15,8 +15,12 @@ namespace tamsel {
 
 using Bytes = std::vector<unsigned char>;
 
-// Data is cut into blocks of this size (the last one of an entry shorter).
-inline constexpr std::size_t kBlockSize = 128 * 1024;
+// Data is cut into blocks of this size (the last one of an entry shorter),
+// as the platform's encoder works best (deflate_block_<platform>.cpp).
+extern const std::size_t kBlockSize;
+// Blocks under way for each compressing thread: with the block size, what
+// bounds the writer's memory.
+extern const std::size_t kBlocksPerThread;
 // The DEFLATE window: a block's dictionary is at most this much.
 inline constexpr std::size_t kWindowSize = 32 * 1024;
 
@@ -46,8 +50,9 @@ struct DataBlock {
   std::size_t stored_size() const { return deflate ? output_size : size; }
 };
 
-// A DEFLATE stream at level 8 (window bits -15), reused block after block;
-// one per compressing thread.
+// A DEFLATE encoder at level 8, reused block after block; one per
+// compressing thread. Its blocks joined in order are one raw DEFLATE stream:
+// each ends byte-aligned, the last of an entry ends the stream.
 class BlockDeflater {
  public:
   BlockDeflater();
@@ -60,11 +65,17 @@ class BlockDeflater {
   void compress(DataBlock& block);
 
  private:
-  // Whether the block is likely to come out smaller deflated than stored.
-  bool worth_deflating(const DataBlock& block);
-
   struct Stream;
   std::unique_ptr<Stream> stream_;
+  Bytes sample_;
+
+  // Whether the block is likely to come out smaller deflated than stored.
+  bool worth_deflating(const DataBlock& block);
+  // The platform's encoder: the block's data deflated into its output,
+  // ending byte-aligned or, for the last block of an entry, the stream.
+  bool encode(DataBlock& block);
+  // The size of sample deflated on its own; 0 when that failed.
+  std::size_t encoded_size(const Bytes& sample);
 };
 
 }  // namespace tamsel

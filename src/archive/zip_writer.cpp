@@ -14,9 +14,7 @@ namespace {
 
 constexpr std::size_t kOutputSize = 16 * 1024;  // entry data leaves in chunks of this size
 constexpr std::size_t kLargestHeader = kLocalFixed + kMaxNameLength + kLocalZip64Size + kLocalTimestampSize;
-// Blocks under way per compressing thread: enough to keep every thread busy
-// while the calling thread reads and writes, few enough to bound memory.
-constexpr std::size_t kBlocksPerThread = 8;
+// Small blocks go to the threads this many at a time.
 constexpr std::size_t kSendTogether = 4;
 // A source this close to 4 GiB (deflate can grow data a little) gets ZIP64
 // sizes in its local header from the start.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "archive/deflate_block.h"
 #include "archive/zip_compress.h"
 #include "support/process.h"
 #include "zip_test_support.h"
@@ -17,7 +18,8 @@ using tamsel::zip_compress;
 
 namespace {
 
-constexpr std::size_t kBlock = 128 * 1024;
+// The writer's block: 128 KiB with zlib (Windows), 1 MiB with libdeflate (Linux).
+const std::size_t kBlock = tamsel::kBlockSize;
 
 // The archive's bytes with the times of its folder entries cleared (a folder
 // entry carries the moment it was written, which differs from one archive to
@@ -138,9 +140,27 @@ TEST(ZipThreads, EveryReaderAcceptsDataCutIntoBlocks) {
   }
 }
 
+// Blocks join wherever the one before ends within its last byte: files of
+// text cut differently, so that the joins fall on many bit positions, all
+// read back whole by every reader.
+TEST(ZipThreads, BlocksJoinWhereverTheOneBeforeEnds) {
+  TempFolder tmp;
+  const std::string root = tmp / "joins";
+  ASSERT_TRUE(make_folder(root));
+  for (std::uint32_t seed = 1; seed <= 16; ++seed) {
+    ASSERT_TRUE(write_file(root + "/" + numbered("text", static_cast<int>(seed)),
+                           pattern(2 * kBlock + seed * 7, 100 + seed, true)));
+  }
+  const std::string archive = tmp / "joins.zip";
+  ASSERT_EQ(archive_with_threads(root, archive, 2), 1);
+  const Archive a = checked_archive(archive);
+  EXPECT_EQ(a.members.size(), 16u);
+  expect_readers_accept(archive, root);
+}
+
 // Data that does not compress is written as stored blocks inside the entry's
 // deflated stream: hardly bigger than itself (5 bytes for each 64 KiB, where
-// deflating noise adds about 40 for each block), the same for any number of
+// zlib deflating noise adds about 40 for each 128 KiB), the same for any number of
 // threads, and taken by every reader where stored and deflated blocks take
 // turns.
 TEST(ZipThreads, DataThatDoesNotCompressIsStoredWithinTheStream) {
@@ -180,7 +200,8 @@ TEST(ZipThreads, DataThatDoesNotCompressIsStoredWithinTheStream) {
       if (f.shrinks) {
         EXPECT_LT(h.compressed, f.data.size());
       } else {
-        EXPECT_LE(h.compressed, f.data.size() + 15 * blocks);
+        const std::size_t stored_blocks = (f.data.size() + 65534) / 65535 + blocks;
+        EXPECT_LE(h.compressed, f.data.size() + 5 * stored_blocks);
       }
       expect_readers_accept(archive, root);
     }
