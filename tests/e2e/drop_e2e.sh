@@ -153,6 +153,10 @@ drop_on_windows_program() {
     drag_onto "$window" qt "" accept "$root/docs/report.txt" "$root/docs/photos"
     check_backups "$root" "$who"
     end_source
+    # The files are there before the drop's run has ended: the shell's copy
+    # still flushes them, with the program's windows disabled, which drop a
+    # click. The last item's backup folder opens once its backup is done.
+    wait_window photosbak 60 >/dev/null || fail "$who: the photos backup folder did not open"
     click_yes "$window"
     wait_line "$windows_bin/set.ini" 'zips=yes' || fail "$who: zips=yes not stored"
     drag_onto "$window" qt "" accept "$root/docs/photos"
