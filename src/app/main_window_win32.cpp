@@ -55,9 +55,6 @@ class WindowControls final : public ControlHost {
     set_label_details(window, text, tooltip_);
   }
 
-  // The tooltip control of the labels' details; none before the first.
-  HWND tooltip() const { return tooltip_; }
-
   bool selected(Control radio) const override {
     HWND window = radio_window(radio);
     return window && SendMessageA(window, BM_GETCHECK, 0, 0) == BST_CHECKED;

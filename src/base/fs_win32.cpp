@@ -35,4 +35,13 @@ FolderEntries read_folder(const std::wstring& folder) {
   return listing;
 }
 
+bool read_entry(const std::wstring& path, FolderEntry& out) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  out.attributes = data.dwFileAttributes;
+  out.size = wide_number(data.nFileSizeHigh, data.nFileSizeLow);
+  out.written = wide_number(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+  return true;
+}
+
 }  // namespace tamsel

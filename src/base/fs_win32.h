@@ -29,6 +29,10 @@ struct FolderEntries {
 // can be, reads as empty.
 FolderEntries read_folder(const std::wstring& folder);
 
+// The one entry the path names, as a listing of its folder gives it (name
+// left empty); false when there is none.
+bool read_entry(const std::wstring& path, FolderEntry& out);
+
 inline bool is_folder(const FolderEntry& entry) { return (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 // A junction or folder link.
 inline bool is_link(const FolderEntry& entry) { return (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }

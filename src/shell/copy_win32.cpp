@@ -36,16 +36,6 @@ bool list_entries(const Text& folder, std::map<Text, FolderEntry>& out) {
   return true;
 }
 
-// The one entry the path names, as a listing of its folder would give it.
-bool find_entry(const Text& path, FolderEntry& out) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
-  out.attributes = data.dwFileAttributes;
-  out.size = (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-  out.written = (ULONGLONG{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-  return true;
-}
-
 // A copied file is the source's version: the same size and last-write time
 // (the shell keeps the time); a file written while the shell read it is not.
 bool same_file(const FolderEntry& copy, const FolderEntry& source) {
@@ -71,7 +61,7 @@ bool holds_everything(const Text& copy, const Text& source) {
 // A copied file is its source's version; a copied folder holds everything in it.
 bool copy_is_whole(const Text& copy, const Text& source) {
   FolderEntry f, c;
-  if (!find_entry(source, f) || !find_entry(copy, c) || is_folder(f) != is_folder(c)) return false;
+  if (!read_entry(to_wide(source), f) || !read_entry(to_wide(copy), c) || is_folder(f) != is_folder(c)) return false;
   return is_folder(f) ? holds_everything(copy, source) : same_file(c, f);
 }
 
@@ -129,7 +119,7 @@ bool flush_entry(const Text& path, bool folder) {
 // Flushes every file of the copy, then each folder after what it holds.
 bool flush_copy(const Text& path) {
   FolderEntry entry;
-  if (!find_entry(path, entry)) return false;
+  if (!read_entry(to_wide(path), entry)) return false;
   if (!is_folder(entry)) return flush_entry(path, false);
   std::map<Text, FolderEntry> inside;
   if (!list_entries(path, inside)) return false;
