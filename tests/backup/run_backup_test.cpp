@@ -1615,9 +1615,10 @@ TEST_F(RunThroughTheMainWindow, ALargeArchiveShowsItsWindowUntilCancelled) {
     EXPECT_TRUE(drag_taken({other}, false));
   }
   EXPECT_EQ(opened_, std::vector<Text>{join_path(docs, "wordsbak")});
-  // The writing's own thread removes the partial archive as it stops.
+  // The writing's own thread removes the partial archive as it stops: under
+  // Wine on a loaded machine that can take seconds, so it is given thirty.
   std::vector<Text> left = list_folder(join_path(docs, "wordsbak"));
-  for (int i = 0; i < 200 && !left.empty(); ++i) {
+  for (int i = 0; i < 1200 && !left.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
     left = list_folder(join_path(docs, "wordsbak"));
   }
