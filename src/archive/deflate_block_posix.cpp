@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kLevel = 8;
 constexpr int kRawWindowBits = -15;
+// The walk's inflated bytes are not used: they pass through a small buffer
+// (zlib keeps the window itself).
+constexpr std::size_t kScanBufferSize = 64 * 1024;
 // An empty stored block: BFINAL 0, type 00, then LEN 0 and NLEN 0xFFFF once
 // the stream is at a byte boundary.
 constexpr unsigned char kEmptyStoredLengths[] = {0x00, 0x00, 0xFF, 0xFF};
@@ -63,7 +66,7 @@ namespace {
 // one whole stream.
 bool find_last_block(z_stream& scan, Bytes& scanned, const unsigned char* data, std::size_t size,
                      std::uint64_t& last_begins, std::uint64_t& ends) {
-  scanned.resize(kBlockSize);
+  scanned.resize(kScanBufferSize);
   scan.next_in = const_cast<unsigned char*>(data);
   scan.avail_in = static_cast<uInt>(size);
   last_begins = 0;

@@ -15,7 +15,12 @@ namespace {
 constexpr std::size_t kOutputSize = 16 * 1024;  // entry data leaves in chunks of this size
 constexpr std::size_t kLargestHeader = kLocalFixed + kMaxNameLength + kLocalZip64Size + kLocalTimestampSize;
 // Small blocks go to the threads this many at a time.
-constexpr std::size_t kSendTogether = 4;
+constexpr std::size_t kSendTogether = 8;
+// Besides the data of kBlocksPerThread whole blocks, at most this many blocks
+// per thread are under way: small files queue up many at a time, so that
+// this thread seldom waits, while the bookkeeping of many tiny or empty
+// entries stays bounded.
+constexpr std::size_t kQueuedPerThread = 16;
 // A source this close to 4 GiB (deflate can grow data a little) gets ZIP64
 // sizes in its local header from the start.
 constexpr std::uint64_t kZip64Threshold = kMax32 - 64 * 1024 * 1024;
@@ -25,15 +30,21 @@ constexpr int kReadAttempts = 3;
 enum class ReadEnd { full, end, error };
 
 // Reads into the block until it holds a whole block or the source ends.
-ReadEnd fill(SourceFile& source, DataBlock& block) {
-  block.input.resize(block.dictionary + kBlockSize);
-  while (block.size < kBlockSize) {
-    const long long got = source.read(block.input.data() + block.dictionary + block.size, kBlockSize - block.size);
+// Room is made first for the bytes expected (one more, to find the end in
+// the same buffer), and grows to a whole block when the source holds more.
+ReadEnd fill(SourceFile& source, DataBlock& block, std::uint64_t expected) {
+  std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, expected + 1));
+  for (;;) {
+    if (block.size == room) {
+      if (room == kBlockSize) return ReadEnd::full;
+      room = std::min(kBlockSize, std::max(2 * room, kWindowSize));
+    }
+    if (block.input.size() < block.dictionary + room) block.input.resize(block.dictionary + room);
+    const long long got = source.read(block.input.data() + block.dictionary + block.size, room - block.size);
     if (got < 0) return ReadEnd::error;
     if (got == 0) return ReadEnd::end;
     block.size += static_cast<std::size_t>(got);
   }
-  return ReadEnd::full;
 }
 
 }  // namespace
@@ -54,13 +65,17 @@ bool ZipWriter::create(const Text& path) {
   entries_.clear();
   out_.assign(kOutputSize + kLargestHeader, 0);
   pool_ = std::make_unique<CompressPool>(control_ ? control_->threads : 0, control_ ? &control_->cancel : nullptr);
-  max_queued_ = kBlocksPerThread * pool_->threads();
+  max_queued_ = kQueuedPerThread * pool_->threads();
+  max_queued_bytes_ = kBlocksPerThread * pool_->threads() * kBlockSize;
+  queued_bytes_ = 0;
   return true;
 }
 
-ZipWriter::BlockPtr ZipWriter::new_block(bool deflate) {
+// A block for a whole block's data reuses the buffers of one written before;
+// one for a small file gets buffers of its own size.
+ZipWriter::BlockPtr ZipWriter::new_block(bool deflate, bool whole) {
   BlockPtr block;
-  if (spare_.empty()) {
+  if (!whole || spare_.empty()) {
     block = std::make_unique<DataBlock>();
   } else {
     block = std::move(spare_.back());
@@ -95,7 +110,7 @@ AddResult ZipWriter::add(const Text& raw_name, const Text& source_path, EntryKin
     entry.modified = entry.accessed = entry.created = unix_stamp(now);
     entry.external_attributes = folder_attributes(source_path);
     open_.push_back(std::move(open));
-    BlockPtr block = new_block(false);
+    BlockPtr block = new_block(false, false);
     block->has_data = false;
     block->begins_entry = block->ends_entry = block->last = true;
     block->ok = block->done = true;
@@ -156,7 +171,7 @@ bool ZipWriter::read_entry(OpenEntry& open, const SourceFacts& facts, SourceFile
   entry.compressed_size = open.deflate ? 0 : facts.size;
   const bool deflate = open.deflate;
   open_.push_back(std::move(open));
-  return read_file(source, deflate);
+  return read_file(source, deflate, facts.size);
 }
 
 // Writes out what is under way, the last entry included, and then takes that
@@ -188,20 +203,22 @@ bool ZipWriter::take_back_last_entry() {
 // only when the read after it finds the end, so each block waits for the
 // next before it is handed on; every block after the first is primed with
 // the end of the one before.
-bool ZipWriter::read_file(SourceFile& source, bool deflate) {
-  BlockPtr current = new_block(deflate);
+bool ZipWriter::read_file(SourceFile& source, bool deflate, std::uint64_t expected) {
+  BlockPtr current = new_block(deflate, expected >= kBlockSize);
   current->begins_entry = true;
-  ReadEnd read = fill(source, *current);
+  ReadEnd read = fill(source, *current, expected);
+  std::uint64_t left = expected;
   while (read == ReadEnd::full) {
     if (cancelled() || failed_) return false;
-    BlockPtr next = new_block(deflate);
+    left -= std::min<std::uint64_t>(left, current->size);
+    BlockPtr next = new_block(deflate, left >= kBlockSize);
     next->dictionary = std::min(kWindowSize, current->size);
-    next->input.resize(next->dictionary + kBlockSize);
+    next->input.resize(next->dictionary + std::min<std::uint64_t>(kBlockSize, left + 1));
     std::memcpy(next->input.data(), current->data() + current->size - next->dictionary, next->dictionary);
-    read = fill(source, *next);
+    read = fill(source, *next, left);
     if (read == ReadEnd::error) return false;
     if (next->size == 0) {
-      spare_.push_back(std::move(next));
+      if (next->input.capacity() >= kBlockSize) spare_.push_back(std::move(next));
       break;
     }
     queue(std::move(current), true);
@@ -219,14 +236,22 @@ void ZipWriter::queue(BlockPtr block, bool compress) {
   // threads take blocks in order, so the others mostly are too), and the
   // threads have the second half to work on meanwhile. One wait for many
   // blocks instead of one for each, which counts with many small files.
-  if (queued_.size() >= max_queued_) {
+  if (queued_.size() >= max_queued_ || queued_bytes_ >= max_queued_bytes_) {
     send();
-    const std::size_t keep = max_queued_ / 2;
-    pool_->wait(queued_[queued_.size() - keep - 1].get());
-    while (queued_.size() > keep) write_next();
+    std::size_t count = queued_.size();
+    std::size_t bytes = queued_bytes_;
+    std::size_t half = 0;
+    while (count > max_queued_ / 2 || bytes > max_queued_bytes_ / 2) {
+      bytes -= queued_[half]->size;
+      --count;
+      ++half;
+    }
+    pool_->wait(queued_[half - 1].get());
+    while (queued_.size() > count) write_next();
   }
   const bool large = block->size >= kBlockSize / 2;
   if (compress) unsent_.push_back(block.get());
+  queued_bytes_ += block->size;
   queued_.push_back(std::move(block));
   // Small blocks go to the threads a few at a time, large ones at once.
   if (large || unsent_.size() >= kSendTogether) send();
@@ -243,6 +268,7 @@ void ZipWriter::write_next() {
   if (!unsent_.empty()) send();
   BlockPtr block = std::move(queued_.front());
   queued_.pop_front();
+  queued_bytes_ -= block->size;
   pool_->wait(block.get());
   if (!failed_) {
     OpenEntry& open = open_.front();
@@ -257,7 +283,9 @@ void ZipWriter::write_next() {
     if (block->ends_entry && !failed_) failed_ = !end_entry(open);
   }
   if (block->ends_entry) open_.pop_front();
-  spare_.push_back(std::move(block));
+  // Only whole blocks' buffers are kept: the spares stay as few as the
+  // whole blocks under way.
+  if (block->input.capacity() >= kBlockSize) spare_.push_back(std::move(block));
   // The first write that fails stops the compressing threads, and the
   // reading (read_file looks at failed_ before every block).
   if (failed_) pool_->stop();
@@ -359,6 +387,7 @@ void ZipWriter::discard() {
   if (pool_) pool_->drain();
   unsent_.clear();
   queued_.clear();
+  queued_bytes_ = 0;
   open_.clear();
   spare_.clear();
   pool_.reset();

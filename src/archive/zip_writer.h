@@ -3,7 +3,7 @@
 // central directory. The calling thread reads the sources and writes the
 // archive, both in order; a pool of threads compresses the data in blocks
 // meanwhile, so entries, and the blocks of a large file, are deflated side
-// by side. At most a few blocks per thread are under way at any time.
+// by side. At most a few whole blocks' data per thread is under way at any time.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -57,10 +57,10 @@ class ZipWriter {
     std::uint64_t data_at = 0;  // archive offset of its data
   };
 
-  BlockPtr new_block(bool deflate);
+  BlockPtr new_block(bool deflate, bool whole);
   bool read_entry(OpenEntry& open, const SourceFacts& facts, SourceFile& source);
   bool take_back_last_entry();
-  bool read_file(SourceFile& source, bool deflate);
+  bool read_file(SourceFile& source, bool deflate, std::uint64_t expected);
   void queue(BlockPtr block, bool compress);
   void send();
   void write_next();
@@ -75,7 +75,9 @@ class ZipWriter {
   bool finished_ = true;
   bool failed_ = false;
   std::unique_ptr<CompressPool> pool_;
-  std::size_t max_queued_ = 0;
+  std::size_t max_queued_ = 0;        // blocks
+  std::size_t max_queued_bytes_ = 0;  // their data
+  std::size_t queued_bytes_ = 0;
   std::deque<BlockPtr> queued_;     // blocks in archive order, compressed or not yet
   std::vector<DataBlock*> unsent_;  // queued, not yet handed to the threads
   std::vector<BlockPtr> spare_;     // written blocks kept for their buffers
