@@ -18,8 +18,8 @@ using Bytes = std::vector<unsigned char>;
 // Data is cut into blocks of this size (the last one of an entry shorter),
 // as the platform's encoder works best (deflate_block_<platform>.cpp).
 extern const std::size_t kBlockSize;
-// Blocks under way for each compressing thread: with the block size, what
-// bounds the writer's memory.
+// Whole blocks' worth of data under way for each compressing thread: with
+// the block size, what bounds the writer's memory.
 extern const std::size_t kBlocksPerThread;
 // The DEFLATE window: a block's dictionary is at most this much.
 inline constexpr std::size_t kWindowSize = 32 * 1024;
